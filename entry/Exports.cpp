@@ -1,0 +1,57 @@
+// The seven functions the host calls, all stdcall with 32-bit arguments.
+#include <windows.h>
+
+#include "../needs/Needs.h"
+#include "DisplayText.h"
+#include "Format.h"
+#include "PluginConstants.h"
+
+// The host's data block, read in place; the plug-in's only state.
+struct TDataView {
+  const uint8_t* Data;
+  int32_t DataSize;
+};
+constinit static TDataView DataView = {nullptr, 0};
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+static HostString DisplayText() {
+  char text[256];
+  int length = LoadStringA(reinterpret_cast<HINSTANCE>(&__ImageBase), DISPLAY_TEXT_ID, text, sizeof text);
+  const char* found = text;
+  if (length <= 0) {
+    found = PluginConstants[ThisPlugin].DisplayText;
+    for (length = 0; found[length]; ++length) {
+    }
+  }
+  return HostStringCopy(reinterpret_cast<const uint8_t*>(found), static_cast<uint32_t>(length));
+}
+
+extern "C" {
+
+// A result variable gives up its old string only once the new one exists.
+void WINAPI Description(HostString* variable) {
+  if (variable) HostStringStore(*variable, DisplayText());
+}
+
+bool WINAPI NeedEnd() { return PluginConstants[ThisPlugin].NeedEnd; }
+
+uint8_t WINAPI GetMethod() { return PluginConstants[ThisPlugin].Method; }
+
+void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t, int32_t, int32_t) {
+  DataView = {data, dataSize};
+}
+
+TTextStringList* WINAPI GetStrings(int32_t position, int32_t) {
+  if (position < 0 || position >= DataView.DataSize) return nullptr;
+  TTextStringList* list = Init();
+  Add(list)->Str = ReadString(DataView.Data, DataView.DataSize, position);
+  return list;
+}
+
+void WINAPI GetData(HostString* variable, const TTextStringList* list) {
+  if (variable) HostStringStore(*variable, EncodeStrings(list));
+}
+
+void WINAPI DisposeStrings(TTextStringList* list) { DisposeList(list); }
+}

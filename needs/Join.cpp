@@ -1,0 +1,25 @@
+#include "Join.h"
+
+#include <string.h>
+
+HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) {
+  // Saturates at the cap, so lists that share one string many times cannot wrap.
+  uint32_t payload = 0;
+  for (const TTextString* node = list ? list->First : nullptr; node && payload < cap; node = node->Next) {
+    uint32_t length = HostStringLength(node->Str);
+    payload = length < cap - payload ? payload + length : cap;
+  }
+  // A total beyond what a string can hold asks for a block the allocator refuses.
+  HostString joined = HostStringNew(payload <= 0xFFFFFFFFu - header ? header + payload : 0xFFFFFFFFu);
+  if (!joined) return nullptr;
+  memset(joined, 0, header);
+  uint8_t* to = joined + header;
+  for (const TTextString* node = list ? list->First : nullptr; payload; node = node->Next) {
+    uint32_t length = HostStringLength(node->Str);
+    if (length > payload) length = payload;
+    memcpy(to, node->Str, length);
+    to += length;
+    payload -= length;
+  }
+  return joined;
+}
