@@ -1,0 +1,102 @@
+#include "HostMemory.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "../../runtime/Memory.h"
+
+namespace {
+
+TAllocator HostAllocator() {
+  HMODULE module = GetModuleHandleA("borlndmm.dll");
+  auto lookup = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+  return {reinterpret_cast<TSysGetMem>(lookup("@Borlndmm@SysGetMem$qqri")),
+          reinterpret_cast<TSysFreeMem>(lookup("@Borlndmm@SysFreeMem$qqrpv")),
+          reinterpret_cast<TSysReallocMem>(lookup("@Borlndmm@SysReallocMem$qqrpvi"))};
+}
+
+const TAllocator& Shared() {
+  static const TAllocator allocator = HostAllocator();
+  return allocator;
+}
+
+void* Get(uint32_t size) {
+  void* block = Shared().GetMem(static_cast<int32_t>(size));
+  if (!block) FatalAppExitA(0, "host stand-in: the shared allocator refused a block");
+  return block;
+}
+
+void Free(void* block) {
+  if (Shared().FreeMem(block) != 0) FatalAppExitA(0, "host stand-in: the shared allocator rejected a block");
+}
+
+}  // namespace
+
+HostString HostMakeString(const std::string& bytes, int32_t refCount) {
+  if (bytes.empty()) return nullptr;
+  auto* header = static_cast<int32_t*>(Get(8 + bytes.size() + 1));
+  header[0] = refCount;
+  header[1] = static_cast<int32_t>(bytes.size());
+  auto* content = reinterpret_cast<uint8_t*>(header + 2);
+  std::memcpy(content, bytes.data(), bytes.size());
+  content[bytes.size()] = 0;
+  return content;
+}
+
+HostString HostMakeConstant(std::vector<uint8_t>& storage, const std::string& bytes) {
+  if (bytes.empty()) return nullptr;
+  storage.assign(8 + bytes.size() + 1, 0);
+  int32_t header[2] = {-1, static_cast<int32_t>(bytes.size())};
+  std::memcpy(storage.data(), header, 8);
+  std::memcpy(storage.data() + 8, bytes.data(), bytes.size());
+  return storage.data() + 8;
+}
+
+void HostRelease(HostString& s) {
+  if (s) {
+    auto* header = reinterpret_cast<int32_t*>(s) - 2;
+    if (header[0] > 0 && --header[0] == 0) Free(header);
+  }
+  s = nullptr;
+}
+
+std::string Bytes(HostString s) {
+  if (!s) return {};
+  return std::string(reinterpret_cast<const char*>(s), static_cast<size_t>(reinterpret_cast<int32_t*>(s)[-1]));
+}
+
+int32_t RefCount(HostString s) { return s ? reinterpret_cast<int32_t*>(s)[-2] : 0; }
+
+TTextStringList* HostMakeList(std::initializer_list<HostString> strings) {
+  return HostMakeList(std::vector<HostString>(strings));
+}
+
+TTextStringList* HostMakeList(const std::vector<HostString>& strings) {
+  auto* list = static_cast<TTextStringList*>(Get(sizeof(TTextStringList)));
+  *list = {nullptr, nullptr, 0};
+  for (HostString s : strings) {
+    auto* node = static_cast<TTextString*>(Get(sizeof(TTextString)));
+    *node = {s, nullptr};
+    (list->Last ? list->Last->Next : list->First) = node;
+    list->Last = node;
+    ++list->Count;
+  }
+  return list;
+}
+
+void HostFreeList(TTextStringList* list) {
+  for (TTextString* node = list->First; node;) {
+    TTextString* next = node->Next;
+    HostRelease(node->Str);
+    Free(node);
+    node = next;
+  }
+  Free(list);
+}
+
+std::vector<std::string> ListStrings(const TTextStringList* list) {
+  std::vector<std::string> strings;
+  for (const TTextString* node = list->First; node; node = node->Next) strings.push_back(Bytes(node->Str));
+  return strings;
+}
