@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the plug-ins, the stand-ins and the tests, and runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+need_packages $TEST_PACKAGES
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON
+cmake --build build/win -j "$(nproc)"
+# One prefix for the whole run, made before tests start side by side.
+WINEPREFIX="$PWD/build/win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600
