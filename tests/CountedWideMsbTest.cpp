@@ -1,0 +1,1 @@
+// Strings after a two-byte big-endian count.

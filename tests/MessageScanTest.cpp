@@ -1,0 +1,1 @@
+// Messages closed by a zero byte.
