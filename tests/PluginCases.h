@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <string>
 
 // What the host expects of each plug-in, written here apart from the plug-ins'
@@ -14,6 +15,8 @@ struct TPluginCase {
 };
 
 extern const TPluginCase PluginCases[3];
+
+inline void PrintTo(const TPluginCase& plugin, std::ostream* out) { *out << plugin.Name; }
 
 std::string PluginPath(const TPluginCase& plugin);
 

@@ -61,12 +61,12 @@ void HostRelease(HostString& s) {
   s = nullptr;
 }
 
-std::string Bytes(HostString s) {
+std::string Bytes(const uint8_t* s) {
   if (!s) return {};
-  return std::string(reinterpret_cast<const char*>(s), static_cast<size_t>(reinterpret_cast<int32_t*>(s)[-1]));
+  return std::string(reinterpret_cast<const char*>(s), static_cast<size_t>(reinterpret_cast<const int32_t*>(s)[-1]));
 }
 
-int32_t RefCount(HostString s) { return s ? reinterpret_cast<int32_t*>(s)[-2] : 0; }
+int32_t RefCount(const uint8_t* s) { return s ? reinterpret_cast<const int32_t*>(s)[-2] : 0; }
 
 TTextStringList* HostMakeList(std::initializer_list<HostString> strings) {
   return HostMakeList(std::vector<HostString>(strings));

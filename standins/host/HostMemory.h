@@ -20,8 +20,8 @@ HostString HostMakeConstant(std::vector<uint8_t>& storage, const std::string& by
 // Gives up one reference as the host does; frees the block at count 0.
 void HostRelease(HostString& s);
 
-std::string Bytes(HostString s);
-int32_t RefCount(HostString s);
+std::string Bytes(const uint8_t* s);
+int32_t RefCount(const uint8_t* s);
 
 // A list whose nodes take over the given references, in order.
 TTextStringList* HostMakeList(std::initializer_list<HostString> strings);
