@@ -76,7 +76,9 @@ TEST_P(HostListTest, GetDataReadsOnlyAndLeavesEveryCountAsItWas) {
     int32_t live = StandinState()->LiveBlocks;
 
     HostString result = nullptr;
+    StandinReset();
     host.GetData(&result, list);
+    EXPECT_EQ(StandinState()->GetMemCalls, 1) << "the result is allocated once";
     EXPECT_EQ(ToHex(Bytes(result)), ToHex(Expected(GetParam(), strings.Joined())));
     EXPECT_GT(RefCount(result), 0) << "never a constant";
     EXPECT_EQ(ListStrings(list).size(), strings.Nodes.size());

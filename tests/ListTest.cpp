@@ -14,9 +14,12 @@ TEST_F(ListTest, NullListIsNothingToFree) {
 TEST_F(ListTest, ListMadeByGetStringsIsFreedWhole) {
   GuardedData data(Hex("02 41 00 42 00"));
   host.SetVariables(data.Data(), data.Size());
+  int32_t bytesAtStart = StandinState()->LiveBytes;
   TTextStringList* list = host.GetStrings(0);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(StandinState()->LiveBlocks, liveAtStart + 3);
+  // The sizes asked for: a wrong calling convention would ask for others.
+  EXPECT_EQ(StandinState()->LiveBytes - bytesAtStart, 12 + 8 + (8 + 4 + 1)) << "list, node, string of 4 bytes";
   host.DisposeStrings(list);
   EXPECT_EQ(StandinState()->FreeMemCalls, 3);
 }

@@ -23,6 +23,7 @@ int CountFaultPoints(const TStopCase& c) {
   EXPECT_TRUE(host.Load(PluginPath(PluginCases[c.Plugin])));
   RunStopCall(host, c.Plugin, c.Call, [] { StandinReset(); });
   int points = c.Call == StopDisposeStrings ? StandinState()->FreeMemCalls : StandinState()->GetMemCalls;
+  EXPECT_EQ(StandinState()->ReallocMemCalls, 0) << "results are allocated once, at their final size";
   host.Unload();
   return points;
 }
@@ -51,6 +52,24 @@ TEST_P(StopTest, EveryRefusalStopsWithTheRuntimeError) {
   EXPECT_EQ(r.ExitCode, 0u);
   EXPECT_TRUE(r.Returned);
 }
+
+// The calls that allocate and free nothing, so that no refusal can stop them.
+using NoFaultPointTest = EachPlugin;
+
+TEST_P(NoFaultPointTest, CallsThatTouchNoBlock) {
+  GuardedData data(GetParam().Sample);
+  host.NeedEnd();
+  host.GetMethod();
+  host.SetVariables(data.Data(), data.Size());
+  EXPECT_EQ(host.GetStrings(-1), nullptr);
+  EXPECT_EQ(host.GetStrings(data.Size()), nullptr);
+  host.DisposeStrings(nullptr);
+  EXPECT_EQ(StandinState()->GetMemCalls, 0);
+  EXPECT_EQ(StandinState()->FreeMemCalls, 0);
+  EXPECT_EQ(StandinState()->ReallocMemCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, NoFaultPointTest, ::testing::ValuesIn(PluginCases), PluginCaseName());
 
 std::vector<TStopCase> AllStopCases() {
   std::vector<TStopCase> cases;
