@@ -6,6 +6,7 @@
 
 #include "../runtime/Memory.h"
 #include "../runtime/RuntimeError.h"
+#include "host/HostMemory.h"
 
 [[noreturn]] void RuntimeErrorStop(uint32_t error, uintptr_t address) {
   char text[RuntimeErrorTextSize];
@@ -15,10 +16,4 @@
   ExitProcess(error);
 }
 
-void BindInHostAllocator() {
-  HMODULE module = GetModuleHandleA("borlndmm.dll");
-  auto lookup = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
-  Allocator = {reinterpret_cast<TSysGetMem>(lookup("@Borlndmm@SysGetMem$qqri")),
-               reinterpret_cast<TSysFreeMem>(lookup("@Borlndmm@SysFreeMem$qqrpv")),
-               reinterpret_cast<TSysReallocMem>(lookup("@Borlndmm@SysReallocMem$qqrpvi"))};
-}
+void BindInHostAllocator() { Allocator = SharedAllocator(); }

@@ -4,11 +4,8 @@
 
 #include <cstring>
 
-#include "../../runtime/Memory.h"
 
-namespace {
-
-TAllocator HostAllocator() {
+TAllocator SharedAllocator() {
   HMODULE module = GetModuleHandleA("borlndmm.dll");
   auto lookup = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
   return {reinterpret_cast<TSysGetMem>(lookup("@Borlndmm@SysGetMem$qqri")),
@@ -16,8 +13,10 @@ TAllocator HostAllocator() {
           reinterpret_cast<TSysReallocMem>(lookup("@Borlndmm@SysReallocMem$qqrpvi"))};
 }
 
+namespace {
+
 const TAllocator& Shared() {
-  static const TAllocator allocator = HostAllocator();
+  static const TAllocator allocator = SharedAllocator();
   return allocator;
 }
 

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "../../needs/Needs.h"
+#include "../../runtime/Memory.h"
 
 // What a host does with the allocator it shares with the plug-ins: it makes
 // strings and lists of the shared layout and frees what it was handed. Written
 // apart from the plug-ins' own code, so a layout mistake there shows here.
+
+// The three functions of the allocator the test program loaded.
+TAllocator SharedAllocator();
 
 // A counted string of `bytes` from the shared allocator, count `refCount`;
 // null for no bytes.
