@@ -219,59 +219,54 @@ constexpr TControlSequence ControlSequenceTable[ControlSequenceCount] = {
 
 namespace {
 
-constexpr uint32_t ShortestLength = 5;
-constexpr uint32_t LongestLength = 7;
-
-// Entries of one length stand together, and the second byte of each is its
-// length, so at[1] picks the only run that can hold a match.
-struct TRun {
-  uint32_t First;
-  uint32_t End;
+// An index over the table, built from it while compiling: one load per byte of
+// the data, whatever the number of entries. Cell values below the node count
+// name the next inner node (0, the root, is never a child, so 0 means no
+// entry goes on with that byte); the others name the entry that ends there.
+template <uint32_t Capacity>
+struct TIndex {
+  uint8_t Next[Capacity][256];
+  uint32_t Nodes;
+  bool Sound;  // every node fitted, and no entry begins or repeats another
 };
-constexpr TRun RunOfLength[LongestLength - ShortestLength + 1] = {{0, 138}, {138, 147}, {147, 189}};
 
-constexpr int Compare(const uint8_t* a, const uint8_t* b, uint32_t length) {
-  for (uint32_t k = 0; k < length; ++k) {
-    if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
-  }
-  return 0;
-}
-
-constexpr bool RunsAreSortedByLength() {
-  uint32_t next = 0;
-  for (uint32_t length = ShortestLength; length <= LongestLength; ++length) {
-    const TRun& run = RunOfLength[length - ShortestLength];
-    if (run.First != next || run.End <= run.First) return false;
-    for (uint32_t i = run.First; i < run.End; ++i) {
-      const TControlSequence& entry = ControlSequenceTable[i];
-      if (entry.Length != length || entry.Bytes[1] != length) return false;
-      if (i > run.First && Compare(ControlSequenceTable[i - 1].Bytes, entry.Bytes, length) >= 0) return false;
+template <uint32_t Capacity>
+constexpr TIndex<Capacity> BuildIndex() {
+  TIndex<Capacity> index{};
+  index.Nodes = 1;
+  index.Sound = Capacity + ControlSequenceCount <= 256;
+  for (uint32_t i = 0; i < ControlSequenceCount && index.Sound; ++i) {
+    const TControlSequence& entry = ControlSequenceTable[i];
+    uint32_t node = 0;
+    for (uint32_t k = 0; k + 1 < entry.Length && index.Sound; ++k) {
+      uint8_t& cell = index.Next[node][entry.Bytes[k]];
+      if (cell == 0 && index.Nodes < Capacity) cell = static_cast<uint8_t>(index.Nodes++);
+      index.Sound = cell != 0 && cell < Capacity;
+      node = cell;
     }
-    next = run.End;
+    uint8_t& last = index.Next[node][entry.Bytes[entry.Length - 1]];
+    index.Sound = index.Sound && last == 0;
+    last = static_cast<uint8_t>(Capacity + i);
   }
-  return next == ControlSequenceCount;
+  return index;
 }
-static_assert(RunsAreSortedByLength(), "the binary search needs ascending runs keyed by the second byte");
+
+// Sized in a first pass, so the image holds only the nodes it needs.
+constexpr uint32_t IndexNodes = BuildIndex<64>().Nodes;
+constexpr TIndex<IndexNodes> Index = BuildIndex<IndexNodes>();
+static_assert(Index.Sound, "at most one entry may match at any position");
 
 }  // namespace
 
-// Within a run all entries have the same length and are distinct, so at most one
-// can match, which is also the one a walk in table order would stop at.
+// No entry begins another, so the first entry the index reaches is the only
+// one that matches, which is also the one a walk in table order stops at.
 const TControlSequence* FindControlSequence(const uint8_t* at, uint32_t available) {
-  if (available < ShortestLength) return nullptr;
-  const uint32_t length = at[1];
-  if (length < ShortestLength || length > LongestLength || length > available) return nullptr;
-  uint32_t low = RunOfLength[length - ShortestLength].First;
-  uint32_t high = RunOfLength[length - ShortestLength].End;
-  while (low < high) {
-    const uint32_t middle = low + (high - low) / 2;
-    const int order = Compare(at, ControlSequenceTable[middle].Bytes, length);
-    if (order == 0) return &ControlSequenceTable[middle];
-    if (order < 0) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
+  uint32_t node = 0;
+  for (uint32_t k = 0; k < available; ++k) {
+    uint32_t cell = Index.Next[node][at[k]];
+    if (cell == 0) return nullptr;
+    if (cell >= IndexNodes) return &ControlSequenceTable[cell - IndexNodes];
+    node = cell;
   }
   return nullptr;
 }
