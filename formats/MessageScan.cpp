@@ -27,14 +27,13 @@ HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
 }
 
 HostString EncodeStrings(const TTextStringList* list) {
-  // One non-empty counted node needs no copy: the caller shares its string.
+  // A single non-empty node needs no join: the caller shares its string (a
+  // constant is copied instead).
   const TTextString* only = nullptr;
   for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) {
     if (!node->Str) continue;
     if (only) return JoinList(list, 0, 0xFFFFFFFFu);
     only = node;
   }
-  if (!only) return nullptr;
-  if (HostStringHeader(only->Str)->RefCount < 0) return JoinList(list, 0, 0xFFFFFFFFu);
-  return HostStringShare(only->Str);
+  return only ? HostStringShare(only->Str) : nullptr;
 }
