@@ -15,6 +15,7 @@ HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) 
   memset(joined, 0, header);
   uint8_t* to = joined + header;
   for (const TTextString* node = list ? list->First : nullptr; payload; node = node->Next) {
+    if (!node->Str) continue;  // memcpy from null is undefined, even of 0 bytes
     uint32_t length = HostStringLength(node->Str);
     if (length > payload) length = payload;
     memcpy(to, node->Str, length);
