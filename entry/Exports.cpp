@@ -3,7 +3,7 @@
 
 #include "../needs/Needs.h"
 #include "DisplayText.h"
-#include "Format.h"
+#include "Frame.h"
 #include "PluginConstants.h"
 
 // The host's data block, read in place; the plug-in's only state.
@@ -43,15 +43,10 @@ void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t, int32_t
 }
 
 TTextStringList* WINAPI GetStrings(int32_t position, int32_t) {
-  if (position < 0 || position >= DataView.DataSize) return nullptr;
-  TTextStringList* list = Init();
-  Add(list)->Str = ReadString(DataView.Data, DataView.DataSize, position);
-  return list;
+  return StringsAt(DataView.Data, DataView.DataSize, position);
 }
 
-void WINAPI GetData(HostString* variable, const TTextStringList* list) {
-  if (variable) HostStringStore(*variable, EncodeStrings(list));
-}
+void WINAPI GetData(HostString* variable, const TTextStringList* list) { StoreEncoded(variable, list); }
 
 void WINAPI DisposeStrings(TTextStringList* list) { DisposeList(list); }
 }

@@ -1,0 +1,21 @@
+#pragma once
+#include <stdint.h>
+
+#include "Format.h"
+
+// The frame's part of GetStrings and GetData, apart from the exports so that the
+// native fuzz build runs this same code.
+
+// Null for a position outside the data (signed comparisons), and then no byte is
+// read; otherwise a one-node list whose string the format fills.
+inline TTextStringList* StringsAt(const uint8_t* data, int32_t dataSize, int32_t position) {
+  if (position < 0 || position >= dataSize) return nullptr;
+  TTextStringList* list = Init();
+  Add(list)->Str = ReadString(data, dataSize, position);
+  return list;
+}
+
+// A result variable gives up its old string only once the new one exists.
+inline void StoreEncoded(HostString* variable, const TTextStringList* list) {
+  if (variable) HostStringStore(*variable, EncodeStrings(list));
+}
