@@ -9,3 +9,5 @@ cmake --build build/win -j "$(nproc)"
 # One prefix for the whole run, made before tests start side by side.
 WINEPREFIX="$PWD/build/win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600
+# A short run of every native fuzz target, so that a regression fails here too.
+scripts/fuzz.sh 25

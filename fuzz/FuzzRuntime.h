@@ -1,0 +1,23 @@
+#pragma once
+#include <stdint.h>
+
+// What the fuzz build puts in place of the host's allocator and of the
+// runtime-error stop, and how a target reports a broken promise.
+
+struct TAllocatorCounts {
+  uint32_t Live;  // blocks handed out and not yet taken back
+  uint32_t Gets;
+  uint32_t Frees;
+  uint32_t Reallocs;
+};
+
+TAllocatorCounts AllocatorCounts();
+
+// Whether `block` is one the stand-in allocator handed out and still holds;
+// `size` gets its size then.
+bool IsLiveBlock(const void* block, uint32_t* size = nullptr);
+
+[[noreturn]] void FuzzFail(const char* what, const char* file, int line);
+
+// Aborts so that libFuzzer keeps the input that broke the promise.
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : FuzzFail(#condition, __FILE__, __LINE__))

@@ -1,0 +1,25 @@
+#include "../formats/ControlSequenceTable.h"
+#include "../tests/support/ControlSequenceWalk.h"
+#include "FuzzRuntime.h"
+#include "Oracle.h"
+
+// Up to and including the first zero byte outside a listed sequence, the table
+// walked in its order at every byte; an entry counts only when it lies whole in
+// the data. No closing zero byte: every byte to the end, and nothing to give back.
+TExpectedRead ExpectedRead(const uint8_t* data, uint32_t size, uint32_t position) {
+  const uint8_t* at = data + position;
+  const uint32_t available = size - position;
+  uint32_t cursor = 0;
+  while (cursor < available) {
+    if (at[cursor] == 0) return {0, cursor + 1, cursor + 1};
+    const TControlSequence* entry = FindControlSequenceByWalk(at + cursor, available - cursor);
+    // The keyed lookup must give the walk's answer wherever the scan stands.
+    FUZZ_CHECK(FindControlSequence(at + cursor, available - cursor) == entry);
+    cursor += entry ? entry->Length : 1;
+  }
+  return {0, available, 0};
+}
+
+std::vector<uint8_t> ExpectedEncoding(const std::vector<uint8_t>& joined) { return joined; }
+
+const bool EncodingMayShareOnlyNode = true;
