@@ -24,11 +24,14 @@ start() {
   target=$1
   seeds=fuzz/seeds/$target
   [ -d "$seeds" ] || seeds=fuzz/seeds/${target%%_*}
+  dict=""
+  [ -f "$build/$target.dict" ] && dict="-dict=$build/$target.dict"
   mkdir -p "$build/corpus/$target"
   rm -f "$build/logs/$target.rc"
   (
     set +e
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    # shellcheck disable=SC2086
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 $dict \
       -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "$seeds" \
       >"$build/logs/$target.log" 2>&1
     echo $? >"$build/logs/$target.rc"
