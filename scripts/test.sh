@@ -8,6 +8,6 @@ cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BU
 cmake --build build/win -j "$(nproc)"
 # One prefix for the whole run, made before tests start side by side.
 WINEPREFIX="$PWD/build/win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600
 # A short run of every native fuzz target, so that a regression fails here too.
 scripts/fuzz.sh 25
+ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600
