@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../formats/ControlSequenceTable.h"
+#include "../formats/MessageLength.h"
 #include "../needs/Needs.h"
 #include "borlndmm/StandinState.h"
 #include "host/GuardedData.h"
@@ -25,20 +25,6 @@
 void BindInHostAllocator();
 
 namespace {
-
-using TFind = const TControlSequence* (*)(const uint8_t*, uint32_t);
-
-template <TFind Find>
-uint32_t MessageLength(const uint8_t* at, uint32_t available) {
-  uint32_t cursor = 0;
-  while (cursor < available) {
-    const uint8_t b = at[cursor];
-    if (b == 0) return cursor + 1;
-    const TControlSequence* entry = b == 0x1A ? Find(at + cursor, available - cursor) : nullptr;
-    cursor += entry ? entry->Length : 1;
-  }
-  return available;
-}
 
 struct TMessages {
   const char* Name;

@@ -3,27 +3,13 @@
 #include "../entry/Format.h"
 #include "../entry/PluginConstants.h"
 #include "../needs/Join.h"
-#include "ControlSequenceTable.h"
+#include "MessageLength.h"
 
 const TPluginKind ThisPlugin = MessageScanPlugin;
 
-// Bytes from `at` up to and including the closing zero byte, or all `available`
-// bytes when none closes the message. A sequence counts only when it lies
-// whole inside the data; otherwise its bytes are text like any other.
-static uint32_t MessageLength(const uint8_t* at, uint32_t available) {
-  uint32_t cursor = 0;
-  while (cursor < available) {
-    uint8_t b = at[cursor];
-    if (b == 0) return cursor + 1;
-    const TControlSequence* sequence = b == 0x1A ? FindControlSequence(at + cursor, available - cursor) : nullptr;
-    cursor += sequence ? sequence->Length : 1;
-  }
-  return available;
-}
-
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   const uint8_t* at = data + position;
-  return HostStringCopy(at, MessageLength(at, static_cast<uint32_t>(dataSize - position)));
+  return HostStringCopy(at, MessageLength<FindControlSequence>(at, static_cast<uint32_t>(dataSize - position)));
 }
 
 HostString EncodeStrings(const TTextStringList* list) {

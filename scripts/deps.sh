@@ -1,6 +1,6 @@
-# Sourced by the build and test scripts: installs the Debian packages a step
-# needs when they are missing. As root it installs them; otherwise it prints
-# the exact command and stops.
+# Sourced by the build, test and fuzz scripts: installs the Debian packages a
+# step needs when they are missing (as root; otherwise it prints the exact
+# command and stops), and runs the cross build.
 
 # need_packages PACKAGE... (a package may carry an architecture, as wine32:i386)
 need_packages() {
@@ -24,4 +24,11 @@ need_packages() {
 }
 
 BUILD_PACKAGES="cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686"
-TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev"
+FUZZ_PACKAGES="cmake make clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev"
+TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest $FUZZ_PACKAGES"
+
+# build_windows DIR ON|OFF: the cross build, with or without stand-ins and tests.
+build_windows() {
+  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS="$2"
+  cmake --build "$1" -j "$(nproc)"
+}

@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages cmake make clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev
+need_packages $FUZZ_PACKAGES
 
 seconds=${1:-600}
 case "$seconds" in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;; esac

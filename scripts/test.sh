@@ -4,8 +4,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages $TEST_PACKAGES
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON
-cmake --build build/win -j "$(nproc)"
+build_windows build/win ON
 # One prefix for the whole run, made before tests start side by side.
 WINEPREFIX="$PWD/build/win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
 # A short run of every native fuzz target, so that a regression fails here too.
