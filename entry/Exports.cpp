@@ -29,7 +29,6 @@ static HostString DisplayText() {
 
 extern "C" {
 
-// A result variable gives up its old string only once the new one exists.
 void WINAPI Description(HostString* variable) {
   if (variable) HostStringStore(*variable, DisplayText());
 }
