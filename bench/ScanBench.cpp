@@ -17,7 +17,7 @@
 
 #include "../formats/MessageLength.h"
 #include "../needs/Needs.h"
-#include "borlndmm/StandinState.h"
+#include "allocators/accounting/StandinState.h"
 #include "host/GuardedData.h"
 #include "host/HostPlugin.h"
 #include "support/ControlSequenceWalk.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginCases.h"
-#include "borlndmm/StandinState.h"
+#include "allocators/accounting/StandinState.h"
 #include "host/GuardedData.h"
 #include "host/HostMemory.h"
 #include "host/HostPlugin.h"

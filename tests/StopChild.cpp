@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "PluginCases.h"
-#include "borlndmm/StandinState.h"
+#include "allocators/accounting/StandinState.h"
 #include "host/GuardedData.h"
 #include "host/HostMemory.h"
 

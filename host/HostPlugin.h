@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "../../needs/Needs.h"
+#include "../needs/Needs.h"
 
 // The seven exports as the host knows them: plain name, ordinal, argument bytes.
 enum TExport { Description, NeedEnd, DisposeStrings, GetStrings, GetData, SetVariables, GetMethod, ExportCount };

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../needs/Needs.h"
-#include "../../runtime/Memory.h"
+#include "../needs/Needs.h"
+#include "../runtime/Memory.h"
 
 // What a host does with the allocator it shares with the plug-ins: it makes
 // strings and lists of the shared layout and frees what it was handed. Written
