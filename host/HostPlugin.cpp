@@ -9,7 +9,15 @@ static uint32_t Word(const void* p) { return static_cast<uint32_t>(reinterpret_c
 
 bool THostPlugin::Load(const std::string& path) {
   Module = LoadLibraryA(path.c_str());
-  if (!Module) return false;
+  return Module && FindExports();
+}
+
+bool THostPlugin::Load(const std::wstring& path) {
+  Module = LoadLibraryW(path.c_str());
+  return Module && FindExports();
+}
+
+bool THostPlugin::FindExports() {
   for (int i = 0; i < ExportCount; ++i) {
     ByName[i] = reinterpret_cast<void*>(GetProcAddress(Module, ExportTable[i].Name));
     ByOrdinal[i] = reinterpret_cast<void*>(GetProcAddress(Module, MAKEINTRESOURCEA(ExportTable[i].Ordinal)));

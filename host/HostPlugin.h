@@ -24,7 +24,7 @@ extern "C" uint32_t CallStdcall(const void* function, const uint32_t* args, uint
 
 // A loaded plug-in, driven the way the host drives it: every call goes through
 // the stdcall probe, and a call that removes other argument bytes than the
-// export's or changes a callee-saved register is counted in CallViolations.
+// export's or changes a callee-saved register (EBX, ESI, EDI, EBP) is counted in CallViolations.
 struct THostPlugin {
   HMODULE Module = nullptr;
   void* ByName[ExportCount] = {};
@@ -33,7 +33,10 @@ struct THostPlugin {
 
   // False when the library does not load or lacks an export by name or ordinal.
   bool Load(const std::string& path);
+  bool Load(const std::wstring& path);
   void Unload();
+  // Resolves every export of the loaded Module; false when one is missing.
+  bool FindExports();
 
   uint32_t Call(TExport which, std::initializer_list<uint32_t> args, TCallCheck* check = nullptr);
 

@@ -2,7 +2,14 @@
 #
 # Pushes the arguments as a stdcall caller does (first argument at the lowest
 # address), calls, and records how many argument bytes the callee removed and
-# whether it kept EBX, ESI and EDI. Returns the callee's EAX.
+# whether it kept EBX, ESI, EDI and EBP. Returns the callee's EAX.
+#
+# EBP carries a marker through the call, so the probe's own frame pointer waits
+# in ProbeFrame: one probed call at a time, as the host makes them.
+    .data
+    .balign 4
+ProbeFrame:
+    .long 0
     .text
     .globl _CallStdcall
 _CallStdcall:
@@ -21,15 +28,17 @@ _CallStdcall:
     jmp 1b
 2:  movl %esp, -16(%ebp)
     movl 8(%ebp), %eax
+    movl %ebp, ProbeFrame
     movl $0x0B0B0B0B, %ebx
     movl $0x05050505, %esi
     movl $0x0D0D0D0D, %edi
+    movl $0x0E0E0E0E, %ebp
     call *%eax
-    movl 20(%ebp), %edx
-    movl %esp, %ecx
-    subl -16(%ebp), %ecx
-    movl %ecx, (%edx)
+    movl %ebp, %edx             # the callee's EBP, checked below
+    movl ProbeFrame, %ebp
     xorl %ecx, %ecx
+    cmpl $0x0E0E0E0E, %edx
+    jne 3f
     cmpl $0x0B0B0B0B, %ebx
     jne 3f
     cmpl $0x05050505, %esi
@@ -37,7 +46,11 @@ _CallStdcall:
     cmpl $0x0D0D0D0D, %edi
     jne 3f
     incl %ecx
-3:  movl %ecx, 4(%edx)
+3:  movl 20(%ebp), %edx
+    movl %ecx, 4(%edx)
+    movl %esp, %ecx
+    subl -16(%ebp), %ecx
+    movl %ecx, (%edx)
     leal -12(%ebp), %esp
     popl %edi
     popl %esi

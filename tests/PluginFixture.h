@@ -20,7 +20,7 @@ class PluginTest {
   void Close() {
     EXPECT_EQ(StandinState()->LiveBlocks, liveAtStart) << "blocks left live";
     EXPECT_EQ(StandinState()->UnknownFrees, 0);
-    EXPECT_EQ(host.CallViolations, 0) << "a call removed the wrong argument bytes or changed EBX, ESI or EDI";
+    EXPECT_EQ(host.CallViolations, 0) << "a call removed the wrong argument bytes or changed EBX, ESI, EDI or EBP";
     host.Unload();
   }
 
