@@ -18,12 +18,13 @@ bool THostPlugin::Load(const std::wstring& path) {
 }
 
 bool THostPlugin::FindExports() {
+  bool all = true;
   for (int i = 0; i < ExportCount; ++i) {
     ByName[i] = reinterpret_cast<void*>(GetProcAddress(Module, ExportTable[i].Name));
     ByOrdinal[i] = reinterpret_cast<void*>(GetProcAddress(Module, MAKEINTRESOURCEA(ExportTable[i].Ordinal)));
-    if (!ByName[i] || !ByOrdinal[i]) return false;
+    all = all && ByName[i] && ByOrdinal[i];
   }
-  return true;
+  return all;
 }
 
 void THostPlugin::Unload() {

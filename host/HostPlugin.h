@@ -35,7 +35,8 @@ struct THostPlugin {
   bool Load(const std::string& path);
   bool Load(const std::wstring& path);
   void Unload();
-  // Resolves every export of the loaded Module; false when one is missing.
+  // Resolves every export of the loaded Module by name and by ordinal; false
+  // when one is missing (the others are resolved all the same).
   bool FindExports();
 
   uint32_t Call(TExport which, std::initializer_list<uint32_t> args, TCallCheck* check = nullptr);

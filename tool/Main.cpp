@@ -1,0 +1,116 @@
+// tbx: runs a string plug-in on real files, outside the host.
+#include <windows.h>
+
+#include <CLI/CLI.hpp>
+
+#include "Commands.h"
+#include "Console.h"
+#include "ToolError.h"
+
+namespace {
+
+void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows) {
+  command->add_option("PLUGIN", options.Plugin, "the plug-in (.tbx)")->required();
+  command->add_option("--allocator", options.Allocator,
+                      "the borlndmm.dll to load (default: the plug-in's folder, else beside tbx.exe)");
+  if (!rows) return;
+  command->add_flag("--json", options.Style.Json, "one JSON object per line");
+  command->add_flag("--full", options.Style.Full, "show every byte, not the first 64");
+  command->add_option("--text", options.Style.Text, "the text view")
+      ->check(CLI::IsMember({"hex", "latin1", "utf16le"}))
+      ->default_val("latin1");
+}
+
+// CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16.
+std::vector<std::string> Utf8Arguments() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+}  // namespace
+
+int wmain() {
+  // A failing plug-in or a missing drive must not stop tbx with a dialog.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+
+  CLI::App app{"tbx: runs a string plug-in (.tbx) on a file, as its host would"};
+  app.require_subcommand(1);
+  // "/path" is a file name here, not an option; subcommands inherit this.
+  app.allow_windows_style_options(false);
+  TPluginOptions options;
+  std::string file, from, to, output, group, record;
+  std::vector<std::string> positions, pieces;
+  TPatchOptions patch;
+  TCheckOptions check;
+
+  CLI::App* info = app.add_subcommand("info", "the plug-in's exports, imports, constants and allocator");
+  AddPluginOptions(info, options, true);
+
+  CLI::App* read = app.add_subcommand("read", "the string at each position");
+  AddPluginOptions(read, options, true);
+  read->add_option("FILE", file, "the data")->required();
+  read->add_option("POS", positions, "positions, decimal or 0x hex")->required();
+
+  CLI::App* walk = app.add_subcommand("walk", "the strings laid end to end");
+  AddPluginOptions(walk, options, true);
+  walk->add_option("FILE", file, "the data")->required();
+  walk->add_option("--from", from, "the first position (default 0)");
+  walk->add_option("--to", to, "stop at this position (default: the end)");
+
+  CLI::App* encode = app.add_subcommand("encode", "the bytes GetData gives for a list of pieces");
+  AddPluginOptions(encode, options, true);
+  encode->add_option("PIECE", pieces, "hex, @FILE, - (empty), a:TEXT (bytes), u:TEXT (UTF-16LE)")->required();
+  encode->add_option("-o", output, "write the bytes raw to this file");
+
+  CLI::App* patchCommand = app.add_subcommand("patch", "a copy of a file with encoded pieces written at a position");
+  AddPluginOptions(patchCommand, options, true);
+  patchCommand->add_option("FILE", patch.File, "the data")->required();
+  patchCommand->add_option("POS", patch.Position, "where the bytes go")->required();
+  patchCommand->add_option("PIECE", patch.Pieces, "as for encode")->required();
+  patchCommand->add_option("-o", patch.Output, "the file to write");
+  patchCommand->add_flag("--in-place", patch.InPlace, "allow writing over FILE itself");
+
+  CLI::App* checkCommand = app.add_subcommand("check", "what a host relies on, one PASS or FAIL line each");
+  AddPluginOptions(checkCommand, options, true);
+  checkCommand->add_option("FILE", check.File, "data to read at every position (default: built-in sample)");
+  checkCommand->add_option("--positions", check.Positions, "sample this many positions evenly")
+      ->check(CLI::PositiveNumber);
+
+  CLI::App* child = app.add_subcommand(CheckChildCommand, "");
+  child->group("");
+  AddPluginOptions(child, options, false);
+  child->add_option("GROUP", group)->required();
+  child->add_option("RECORD", record)->required();
+  child->add_option("--file", check.File);
+  child->add_option("--positions", check.Positions);
+
+  std::vector<std::string> arguments = Utf8Arguments();
+  try {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - (arguments.empty() ? 0 : 1));
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    Out(app.help());  // the help of the command given, if any
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    Err(std::string("tbx: ") + e.what() + "\n");
+    return BadInputExit;
+  }
+
+  try {
+    if (info->parsed()) return RunInfo(options);
+    if (read->parsed()) return RunRead(options, file, positions);
+    if (walk->parsed()) return RunWalk(options, file, from, to);
+    if (encode->parsed()) return RunEncode(options, pieces, output);
+    if (patchCommand->parsed()) return RunPatch(options, patch);
+    if (checkCommand->parsed()) return RunCheck(options, check);
+    if (child->parsed()) return RunCheckChild(options, check, group, record);
+  } catch (const TToolError& e) {
+    Err(std::string("tbx: ") + e.what() + "\n");
+    return BadInputExit;
+  }
+  return BadInputExit;
+}

@@ -1,0 +1,37 @@
+#include "PluginCalls.h"
+
+#include "host/HostMemory.h"
+
+static std::string Encoded(THostPlugin& plugin, const TTextStringList* list) {
+  HostString result = nullptr;
+  plugin.GetData(&result, list);
+  std::string bytes = Bytes(result);
+  HostRelease(result);
+  return bytes;
+}
+
+bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes) {
+  TTextStringList* list = plugin.GetStrings(position);
+  if (!list) return false;
+  *bytes = list->First ? Bytes(list->First->Str) : std::string();
+  plugin.DisposeStrings(list);
+  return true;
+}
+
+bool StoredAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored) {
+  TTextStringList* list = plugin.GetStrings(position);
+  if (!list) return false;
+  *bytes = list->First ? Bytes(list->First->Str) : std::string();
+  *stored = Encoded(plugin, list);
+  plugin.DisposeStrings(list);
+  return true;
+}
+
+std::string Encode(THostPlugin& plugin, const std::vector<TPiece>& pieces) {
+  std::vector<HostString> strings;
+  for (const TPiece& piece : pieces) strings.push_back(piece.Empty ? nullptr : HostMakeString(piece.Bytes));
+  TTextStringList* list = HostMakeList(strings);
+  std::string bytes = Encoded(plugin, list);
+  HostFreeList(list);
+  return bytes;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <stdint.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// How strings are shown: readable rows, or one JSON object per line.
+struct TOutputStyle {
+  bool Json = false;
+  bool Full = false;             // readable rows show all bytes, not the first 64
+  std::string Text = "latin1";   // the text view: hex, latin1 or utf16le
+};
+
+const size_t CutBytes = 64;
+
+// "41004200"; cut to the first CutBytes bytes and "..." unless `full`.
+std::string HexOf(const std::string& bytes, bool full = true);
+
+// The bytes as text of the given view, non-printable characters as '.'.
+std::string TextView(const std::string& bytes, const std::string& view, bool full = true);
+
+// One line (with its newline) for the string at a position, `bytes` null for
+// "none". JSON: {"position", "length", "bytes" (all of them, hex), "text"} with
+// `extra` merged in; readable: position in hex and decimal, length, hex, text,
+// then `extraText`.
+std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes,
+                      const nlohmann::json& extra = nlohmann::json::object(), const std::string& extraText = "");
+
+// One JSON object as a line.
+std::string JsonLine(const nlohmann::json& object);
