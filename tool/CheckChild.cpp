@@ -23,6 +23,8 @@ struct TCrashContext {
   std::string Running;
   int64_t Position = -1;
   uintptr_t GuardStart = 0, GuardEnd = 0;  // the inaccessible page after the data
+  uint32_t DataSize = 0;
+  std::string GuardCheck;  // the check a read of that page fails; empty: the one running
 };
 TCrashContext Crash;
 
@@ -54,8 +56,8 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
   if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
     uintptr_t address = r.ExceptionInformation[1];
     if (address >= Crash.GuardStart && address < Crash.GuardEnd) {
-      Write("crash no read at or past the end\tread " + std::to_string(address - Crash.GuardStart) +
-            " byte(s) past the end of the data" + where);
+      Write("crash " + (Crash.GuardCheck.empty() ? Crash.Running : Crash.GuardCheck) + "\tread offset " + std::to_string(Crash.DataSize + (address - Crash.GuardStart)) +
+            " of data " + std::to_string(Crash.DataSize) + " bytes long" + where);
     } else {
       Write("crash " + Crash.Running + "\taccess violation " +
             std::string(r.ExceptionInformation[0] ? "writing " : "reading ") + Hex32(address) + where);
@@ -69,6 +71,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
 void Guard(const GuardedData& data) {
   Crash.GuardStart = reinterpret_cast<uintptr_t>(data.Data()) + static_cast<uint32_t>(data.Size());
   Crash.GuardEnd = Crash.GuardStart + 4096;
+  Crash.DataSize = static_cast<uint32_t>(data.Size());
 }
 
 bool WellFormed(HostString s, std::string* why) {
@@ -145,6 +148,7 @@ void CheckOutside(THostPlugin& plugin) {
   Running(name);
   std::string wrong;
   auto expectNull = [&](int32_t position, const char* when) {
+    Running(name, position);
     if (TTextStringList* list = plugin.GetStrings(position)) {
       wrong += "; GetStrings(" + std::to_string(position) + ") " + when + " gave a list";
       plugin.DisposeStrings(list);
@@ -173,6 +177,7 @@ void CheckPositions(THostPlugin& plugin, const TAccounting& accounting, const TC
   std::string bytes = options.File.empty() ? SampleData() : ReadWholeFile(options.File);
   GuardedData data(bytes);
   Guard(data);
+  Crash.GuardCheck = "no read at or past the end";
   plugin.SetVariables(data.Data(), data.Size());
   int64_t size = data.Size(), count = options.Positions > 0 && options.Positions < size ? options.Positions : size;
   TFinding oneNode{"one-node list", {}}, blocks{"blocks of the bound allocator", {}},

@@ -1,0 +1,40 @@
+// Faulty stand-ins for single exports, built on the real frame. Each faulty
+// plug-in's .def routes one export (or one ordinal) here, so it carries
+// exactly one fault that a host would suffer from.
+#include <windows.h>
+
+#include "../../needs/Needs.h"
+
+extern "C" {
+TTextStringList* WINAPI GetStrings(int32_t position, int32_t ignored);
+void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t a, int32_t b, int32_t c);
+
+// Removes 4 argument bytes where the host pushed 8.
+TTextStringList* WINAPI GetStringsOneArgument(int32_t position) { return GetStrings(position, 0); }
+
+// Frees the nodes and their strings but keeps the list block.
+void WINAPI DisposeStringsKeepingList(TTextStringList* list) {
+  if (list) Clear(list);
+}
+
+// Takes the data for one byte longer than it is, so it reads past its end.
+void WINAPI SetVariablesOneByteLonger(const uint8_t* data, int32_t dataSize, int32_t a, int32_t b, int32_t c) {
+  SetVariables(data, dataSize + 1, a, b, c);
+}
+
+// Hands back a constant that lives in the image instead of a counted string.
+alignas(4) static uint8_t ConstantText[12] = {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 'A', 'B', 0, 0};
+void WINAPI GetDataConstant(HostString* variable, const TTextStringList*) {
+  if (!variable) return;
+  HostStringRelease(*variable);
+  *variable = ConstantText + 8;
+}
+
+// Writes through a null pointer whenever it has found a string.
+TTextStringList* WINAPI GetStringsCrashing(int32_t position, int32_t ignored) {
+  TTextStringList* list = GetStrings(position, ignored);
+  volatile int32_t* volatile nowhere = nullptr;
+  if (list) *nowhere = 0;
+  return list;
+}
+}
