@@ -37,7 +37,7 @@ int wmain() {
   // A failing plug-in or a missing drive must not stop tbx with a dialog.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 
-  CLI::App app{"tbx: runs a string plug-in (.tbx) on a file, as its host would"};
+  CLI::App app{"tbx: runs a string plug-in (.tbx) on a file, as its host would", "tbx"};
   app.require_subcommand(1);
   // "/path" is a file name here, not an option; subcommands inherit this.
   app.allow_windows_style_options(false);

@@ -1,0 +1,140 @@
+#include "ToolRun.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::wstring ProgramFolderW() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, n);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+std::wstring Quote(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  for (size_t i = 0; i <= argument.size(); ++i) {
+    size_t backslashes = 0;
+    while (i < argument.size() && argument[i] == L'\\') ++i, ++backslashes;
+    if (i == argument.size()) {
+      quoted.append(backslashes * 2, L'\\');
+      break;
+    }
+    quoted.append(argument[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    quoted += argument[i];
+  }
+  return quoted + L"\"";
+}
+
+HANDLE Capture(const std::wstring& path) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(folder + name + L"\\");
+      else
+        DeleteFileW((folder + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+std::wstring BinPath(const std::wstring& relative) { return ProgramFolderW() + relative; }
+
+std::wstring PluginFile(const char* name) {
+  std::string n = name;
+  return BinPath(L"plugins\\" + std::wstring(n.begin(), n.end()) + L".tbx");
+}
+
+std::wstring FaultyFile(const char* name) {
+  std::string n = name;
+  return BinPath(L"faulty\\" + std::wstring(n.begin(), n.end()) + L".tbx");
+}
+
+TToolRun RunTool(const std::vector<std::wstring>& arguments) {
+  TWorkFolder capture(L"capture");
+  std::wstring program = BinPath(L"tbx.exe");
+  std::wstring command = Quote(program);
+  for (const std::wstring& argument : arguments) command += L" " + Quote(argument);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = Capture(capture.Path(L"out"));
+  startup.hStdError = Capture(capture.Path(L"err"));
+  TToolRun run;
+  PROCESS_INFORMATION process;
+  if (CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(startup.hStdOutput);
+  CloseHandle(startup.hStdError);
+  run.Out = ReadAll(capture.Path(L"out"));
+  run.Err = ReadAll(capture.Path(L"err"));
+  return run;
+}
+
+std::vector<nlohmann::json> TToolRun::JsonLines() const {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(Out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+TWorkFolder::TWorkFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  static unsigned serial = 0;
+  folder_ = std::wstring(temp) + L"tbx-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++serial) + L"-" + name + L"\\";
+  CreateDirectoryW(folder_.c_str(), nullptr);
+}
+
+TWorkFolder::~TWorkFolder() { RemoveTree(folder_); }
+
+std::wstring TWorkFolder::Write(const std::wstring& name, const std::string& bytes) const {
+  std::ofstream(Path(name).c_str(), std::ios::binary) << bytes;
+  return Path(name);
+}
+
+bool TWorkFolder::Exists(const std::wstring& name) const {
+  return GetFileAttributesW(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string TWorkFolder::Read(const std::wstring& name) const { return ReadAll(Path(name)); }
+
+std::vector<std::wstring> TWorkFolder::Names() const {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
