@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the three plug-ins into dist/.
+# Builds the three plug-ins into dist/, and the tbx tool with the accounting
+# allocator into dist/tools/
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh

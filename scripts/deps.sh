@@ -23,7 +23,7 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
 }
 
-BUILD_PACKAGES="cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686"
+BUILD_PACKAGES="cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev"
 FUZZ_PACKAGES="cmake make clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev"
 TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest $FUZZ_PACKAGES"
 
