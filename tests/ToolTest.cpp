@@ -371,7 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"ReadPastEnd", "no read at or past the end", "exit code 0xC0000005"},
         TFaultCase{"ConstantData", "GetData gives a counted string", "a constant (count -1)"},
         TFaultCase{"WrongOrdinal", "exports by name and ordinal", "NeedEnd (ordinal 2)"},
-        TFaultCase{"CrashInGetStrings", "GetStrings at every position", "exit code 0xC0000005"}),
+        TFaultCase{"CrashInGetStrings", "GetStrings at every position", "exit code 0xC0000005"},
+        TFaultCase{"DoubleFree", "DisposeStrings at every position",
+                   "exit code 204; message box \"Error\": Runtime error 204 at "}),
     [](const auto& info) { return std::string(info.param.Plugin); });
 
 }  // namespace

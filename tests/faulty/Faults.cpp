@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "../../needs/Needs.h"
+#include "../../runtime/Memory.h"
 
 extern "C" {
 TTextStringList* WINAPI GetStrings(int32_t position, int32_t ignored);
@@ -36,5 +37,12 @@ TTextStringList* WINAPI GetStringsCrashing(int32_t position, int32_t ignored) {
   volatile int32_t* volatile nowhere = nullptr;
   if (list) *nowhere = 0;
   return list;
+}
+
+// Frees the list block a second time; the allocator rejects it and the
+// plug-in stops the process with its runtime-error box.
+void WINAPI DisposeStringsTwice(TTextStringList* list) {
+  DisposeList(list);
+  MemFree(list);
 }
 }
