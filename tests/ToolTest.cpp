@@ -240,6 +240,7 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
       {{L"read", plugin}, "required"},
       {{L"info", plugin, L"--allocator", work.Path(L"data.bin")}, "borlndmm.dll"},
       {{L"check", plugin, work.Path(L"missing.bin")}, "cannot open"},
+      {{L"check", notALibrary}, "does not load"},
       {{L"frobnicate"}, "subcommand"},
   };
   for (auto& c : cases) {

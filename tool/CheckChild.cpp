@@ -119,9 +119,8 @@ void CheckDescription(THostPlugin& plugin, const TAccounting& accounting) {
   const std::string name = "Description";
   Running(name);
   std::string wrong;
-  HostString old = HostMakeString("old", 1);
+  HostString old = HostMakeString("old", 2);  // one reference for the variable, one kept here
   HostString variable = old;
-  ++reinterpret_cast<int32_t*>(old)[-2];  // one reference for the variable, one kept here
   plugin.Description(&variable);
   if (RefCount(old) != 1) wrong += "; the old value's count went from 2 to " + std::to_string(RefCount(old));
   std::string why;
@@ -310,9 +309,15 @@ int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, con
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (Crash.Record == INVALID_HANDLE_VALUE) return BadInputExit;
   SetUnhandledExceptionFilter(OnCrash);
-  Running("loading the plug-in");
+  Running(LoadingCheck);
   TSession session;
-  OpenSession(session, options.Plugin, options.Allocator, false);
+  try {
+    OpenSession(session, options.Plugin, options.Allocator, false);
+  } catch (const TToolError& e) {
+    Verdict("fail", LoadingCheck, e.what());
+    Write("done");
+    return 0;
+  }
   RecordMessageBoxes(session.Plugin.Module, Wide(record));
   const TAccounting& accounting = session.Allocator.Accounting;
   THostPlugin& plugin = session.Plugin;

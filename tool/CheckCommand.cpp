@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "Files.h"
 #include "Session.h"
+#include "ToolError.h"
 
 namespace {
 
@@ -39,15 +40,19 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   if (!check.File.empty()) ReadWholeFile(check.File);
   std::wstring plugin = FullPath(Wide(options.Plugin));
   std::wstring allocator = AllocatorPathFor(plugin, options.Allocator);
-  {
-    TSession session;
-    OpenSession(session, options.Plugin, options.Allocator, false);
-    bool standIn = session.Allocator.Accounting.Present();
-    if (options.Style.Json)
-      Out(JsonLine({{"allocator", Utf8(session.Allocator.Path)}, {"stand_in", standIn}}));
-    else
-      Out("allocator " + Utf8(session.Allocator.Path) + (standIn ? " (the accounting stand-in)" : " (block accounting: skipped)") + "\n");
-  }
+  // Only the children run the plug-in's own code; here it is looked at as a file.
+  if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES) throw TToolError("no plug-in file " + options.Plugin);
+  HMODULE image = LoadLibraryExW(plugin.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!image) throw TToolError("the plug-in " + options.Plugin + " does not load (Windows error " + std::to_string(GetLastError()) + ")");
+  FreeLibrary(image);
+  TBoundAllocator bound;
+  std::string reason;
+  if (!LoadAllocator(allocator, &bound, &reason)) throw TToolError(Utf8(allocator) + ": " + reason);
+  bool standIn = bound.Accounting.Present();
+  if (options.Style.Json)
+    Out(JsonLine({{"allocator", Utf8(bound.Path)}, {"stand_in", standIn}}));
+  else
+    Out("allocator " + Utf8(bound.Path) + (standIn ? " (the accounting stand-in)" : " (block accounting: skipped)") + "\n");
 
   bool allPass = true;
   for (const char* group : Groups) {
@@ -75,13 +80,16 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
       if (!seen.BoxText.empty()) reason += "; message box \"" + seen.BoxCaption + "\": " + seen.BoxText;
       seen.Lines.push_back({"FAIL", name, reason});
     }
+    bool loaded = true;
     for (const TCheckLine& line : seen.Lines) {
       allPass = allPass && line.Verdict != "FAIL";
+      loaded = loaded && line.Name != LoadingCheck;
       if (options.Style.Json)
         Out(JsonLine({{"check", line.Name}, {"verdict", line.Verdict}, {"reason", line.Reason}}));
       else
         Out(line.Verdict + " " + line.Name + ": " + line.Reason + "\n");
     }
+    if (!loaded) break;
   }
   if (options.Style.Json) Out(JsonLine({{"passed", allPass}}));
   else Out(allPass ? "all checks pass\n" : "some checks FAIL\n");

@@ -8,6 +8,9 @@
 //   crash NAME<TAB>DETAIL                       what the crash filter saw
 //   done                                        the group ran to its end
 //   text / caption / type                       the stop recorder's box
+// The check a child fails when the plug-in does not load; then no other runs.
+const char LoadingCheck[] = "loading the plug-in";
+
 struct TCheckLine {
   std::string Verdict;  // "PASS", "FAIL" or "skipped"
   std::string Name, Reason;

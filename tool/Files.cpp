@@ -70,30 +70,30 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   std::wstring folder = FolderOf(target);
   if (!GetTempFileNameW(folder.c_str(), L"tbx", 0, temporary))
     throw TToolError("cannot write in the folder of " + path + ": " + WindowsError(GetLastError()));
-  auto fail = [&](const std::string& what) {
+  auto fail = [&]() {
     DWORD code = GetLastError();
     DeleteFileW(temporary);
-    throw TToolError("cannot write " + path + ": " + what + WindowsError(code));
+    throw TToolError("cannot write " + path + ": " + WindowsError(code));
   };
   {
     THandle file{CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.Value == INVALID_HANDLE_VALUE) fail("");
+    if (file.Value == INVALID_HANDLE_VALUE) fail();
     for (size_t done = 0; done < bytes.size();) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), put = 0;
       if (!WriteFile(file.Value, bytes.data() + done, chunk, &put, nullptr) || !put) {
         CloseHandle(file.Value);
         file.Value = INVALID_HANDLE_VALUE;
-        fail("");
+        fail();
       }
       done += put;
     }
     if (!FlushFileBuffers(file.Value)) {
       CloseHandle(file.Value);
       file.Value = INVALID_HANDLE_VALUE;
-      fail("");
+      fail();
     }
   }
-  if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) fail("");
+  if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) fail();
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
