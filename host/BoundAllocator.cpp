@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ImportTable.h"
+
 template <typename T>
 static T Lookup(HMODULE module, const char* name) {
   return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -51,4 +53,15 @@ bool LoadAllocator(const std::wstring& path, TBoundAllocator* bound, std::string
 
 bool IsTheBoundAllocator(const TBoundAllocator& bound) {
   return bound.Module && GetModuleHandleW(L"borlndmm.dll") == bound.Module;
+}
+
+bool PluginBoundAllocator(HMODULE plugin, const TBoundAllocator& bound) {
+  if (!IsTheBoundAllocator(bound)) return false;
+  for (const TImportSlot& import : ImportSlots(plugin)) {
+    if (_stricmp(import.Library, "borlndmm.dll") != 0) continue;
+    FARPROC own = import.Function ? GetProcAddress(bound.Module, import.Function)
+                                  : GetProcAddress(bound.Module, MAKEINTRESOURCEA(import.Ordinal));
+    if (!own || *import.Slot != static_cast<DWORD>(reinterpret_cast<uintptr_t>(own))) return false;
+  }
+  return true;
 }

@@ -35,5 +35,10 @@ bool LoadAllocator(const std::wstring& path, TBoundAllocator* bound, std::string
 // import by base name to the borlndmm.dll already loaded.
 bool IsTheBoundAllocator(const TBoundAllocator& bound);
 
+// Whether the loaded plug-in bound it: it is the module the plug-in finds by
+// name, and every function that the plug-in imports from borlndmm.dll is that
+// module's own.
+bool PluginBoundAllocator(HMODULE plugin, const TBoundAllocator& bound);
+
 // The accounting calls of a loaded module, if it is the stand-in.
 TAccounting AccountingOf(HMODULE allocator);

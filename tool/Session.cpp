@@ -36,7 +36,7 @@ void OpenSession(TSession& session, const std::string& pluginPath, const std::st
   if (!session.Plugin.Module)
     throw TToolError("the plug-in " + pluginPath + " does not load (Windows error " + std::to_string(GetLastError()) +
                      ")");
-  if (!IsTheBoundAllocator(session.Allocator))
+  if (!PluginBoundAllocator(session.Plugin.Module, session.Allocator))
     throw TToolError("the plug-in " + pluginPath + " did not bind " + Utf8(session.Allocator.Path));
   if (!session.Plugin.FindExports() && needExports) {
     for (int i = 0; i < ExportCount; ++i)
