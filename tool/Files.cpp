@@ -40,7 +40,12 @@ std::string ReadWholeFile(const std::string& path) {
   if (size.QuadPart > INT32_MAX)
     throw TToolError(path + " is " + std::to_string(size.QuadPart) +
                      " bytes; a host's data block holds at most 2147483647 bytes");
-  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    throw TToolError("not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)");
+  }
   for (size_t done = 0; done < bytes.size();) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), got = 0;
     if (!ReadFile(file.Value, &bytes[done], chunk, &got, nullptr))

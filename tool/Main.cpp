@@ -111,6 +111,12 @@ int wmain() {
   } catch (const TToolError& e) {
     Err(std::string("tbx: ") + e.what() + "\n");
     return BadInputExit;
+  } catch (const std::bad_alloc&) {
+    Err("tbx: not enough memory\n");
+    return BadInputExit;
+  } catch (const std::exception& e) {
+    Err(std::string("tbx: ") + e.what() + "\n");
+    return BadInputExit;
   }
   return BadInputExit;
 }
