@@ -21,7 +21,7 @@ rm -f "$other.log"
 # u32 FILE OFFSET: the little-endian 32-bit number there.
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 
-traces="$source_dir $build_dir $other $(basename "$build_dir") $(basename "$other") $(id -un) $(hostname)"
+traces="$source_dir $build_dir $other $(basename "$build_dir") $(basename "$other") $(id -un) $(uname -n)"
 [ -n "${HOME:-}" ] && [ "$HOME" != / ] && traces="$traces $HOME"
 # The linker names import stubs after their archive's path, with _ for each / and .
 for folder in "$build_dir" "$other"; do traces="$traces $(printf '%s' "$folder" | tr -c 'A-Za-z0-9\n' _)"; done
