@@ -20,7 +20,7 @@ static HostString DisplayText() {
   int length = LoadStringA(reinterpret_cast<HINSTANCE>(&__ImageBase), DISPLAY_TEXT_ID, text, sizeof text);
   const char* found = text;
   if (length <= 0) {
-    found = PluginConstants[ThisPlugin].DisplayText;
+    found = ThisPlugin.DisplayText;
     for (length = 0; found[length]; ++length) {
     }
   }
@@ -33,9 +33,9 @@ void WINAPI Description(HostString* variable) {
   if (variable) HostStringStore(*variable, DisplayText());
 }
 
-bool WINAPI NeedEnd() { return PluginConstants[ThisPlugin].NeedEnd; }
+bool WINAPI NeedEnd() { return ThisPlugin.NeedEnd; }
 
-uint8_t WINAPI GetMethod() { return PluginConstants[ThisPlugin].Method; }
+uint8_t WINAPI GetMethod() { return ThisPlugin.Method; }
 
 void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t, int32_t, int32_t) {
   DataView = {data, dataSize};

@@ -1,10 +1,7 @@
 // Strings of 16-bit characters after a one-byte character count, no terminator.
 #include "../entry/Format.h"
-#include "../entry/PluginConstants.h"
 #include "../needs/Join.h"
 #include "Counted.h"
-
-const TPluginKind ThisPlugin = CountedWidePlugin;
 
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   const uint8_t* at = data + position;

@@ -1,11 +1,8 @@
 // Strings of 16-bit characters after a two-byte count stored high byte first.
 // Only the count is big-endian; characters keep the data's own byte order.
 #include "../entry/Format.h"
-#include "../entry/PluginConstants.h"
 #include "../needs/Join.h"
 #include "Counted.h"
-
-const TPluginKind ThisPlugin = CountedWideMsbPlugin;
 
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   uint32_t remaining = static_cast<uint32_t>(dataSize - position);

@@ -1,11 +1,8 @@
 // Messages closed by a zero byte, in which the listed control sequences are
 // stepped over whole even where they hold zero bytes.
 #include "../entry/Format.h"
-#include "../entry/PluginConstants.h"
 #include "../needs/Join.h"
 #include "MessageLength.h"
-
-const TPluginKind ThisPlugin = MessageScanPlugin;
 
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   const uint8_t* at = data + position;

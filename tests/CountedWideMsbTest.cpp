@@ -4,7 +4,7 @@
 
 namespace {
 
-using CountedWideMsbTest = OnePlugin<1>;
+using CountedWideMsbTest = OnePlugin<"CountedWideMsb">;
 
 size_t Count(const std::string& data, size_t position) {
   return 256u * static_cast<uint8_t>(data[position]) + static_cast<uint8_t>(data[position + 1]);

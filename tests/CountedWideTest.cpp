@@ -4,7 +4,7 @@
 
 namespace {
 
-using CountedWideTest = OnePlugin<0>;
+using CountedWideTest = OnePlugin<"CountedWide">;
 
 std::string Model(const std::string& data, size_t position) {
   size_t available = data.size() - position - 1;

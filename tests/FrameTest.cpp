@@ -39,7 +39,7 @@ TEST_P(FrameTest, SizeOfZeroOrLessGivesNoList) {
 }
 
 TEST_P(FrameTest, IgnoredArgumentsChangeNothing) {
-  GuardedData data(GetParam().Sample);
+  GuardedData data(Sample);
   std::string expected;
   ASSERT_TRUE(Read(data, 0, &expected));
   for (uint32_t ignored : {1u, 0xFFFFFFFFu, 0x80000000u, 0x12345678u}) {
@@ -52,7 +52,7 @@ TEST_P(FrameTest, IgnoredArgumentsChangeNothing) {
 }
 
 TEST_P(FrameTest, EachViewReplacesTheLast) {
-  GuardedData sample(GetParam().Sample), shorter(GetParam().Sample.substr(0, 1));
+  GuardedData sample(Sample), shorter(Sample.substr(0, 1));
   std::string bytes;
   ASSERT_TRUE(Read(sample, 2, &bytes));
   host.SetVariables(shorter.Data(), shorter.Size());
@@ -92,10 +92,13 @@ TEST_P(FrameTest, DescriptionLeavesAConstantInTheVariableAlone) {
   HostRelease(variable);
 }
 
+// No list is written as a list without nodes; each format's own tests give those bytes.
 TEST_P(FrameTest, GetDataOfNoListWorksBeforeAnyView) {
   HostString variable = HostMakeString("old");
   host.GetData(&variable, nullptr);
-  EXPECT_EQ(Bytes(variable), GetParam().EmptyEncoding);
+  TTextStringList* noNodes = HostMakeList({});
+  EXPECT_EQ(ToHex(Bytes(variable)), ToHex(Encode(noNodes)));
+  HostFreeList(noNodes);
   HostRelease(variable);
 }
 
@@ -106,6 +109,6 @@ TEST_P(FrameTest, NullVariableAddressIsHarmless) {
   HostFreeList(list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, FrameTest, ::testing::ValuesIn(PluginCases), PluginCaseName());
+INSTANTIATE_TEST_SUITE_P(Plugins, FrameTest, ::testing::ValuesIn(AllPlugins()), PluginCaseName());
 
 }  // namespace

@@ -6,13 +6,19 @@
 
 namespace {
 
-// What each plug-in must give for the joined node strings.
-std::string Expected(const TPluginCase& plugin, const std::string& joined) {
+// What each plug-in must give for the joined node strings: by the model of its
+// format where this file knows one, else its own encoding of one node that
+// holds the joined bytes, so that a join of host-made strings is still checked.
+std::string Expected(PluginTest& test, const TPluginCase& plugin, const std::string& joined) {
   std::string payload = joined.substr(0, 510);
   if (plugin.Name == std::string("CountedWide")) return std::string(1, static_cast<char>(payload.size() / 2)) + payload;
   if (plugin.Name == std::string("CountedWideMsb"))
     return std::string(1, '\0') + static_cast<char>((payload.size() + 1) / 2) + payload;
-  return joined;
+  if (plugin.Name == std::string("MessageScan")) return joined;
+  TTextStringList* one = HostMakeList({HostMakeString(joined)});
+  std::string bytes = test.Encode(one);
+  HostFreeList(one);
+  return bytes;
 }
 
 // Node strings of every kind a host may hand over: counted with one or more
@@ -79,7 +85,7 @@ TEST_P(HostListTest, GetDataReadsOnlyAndLeavesEveryCountAsItWas) {
     StandinReset();
     host.GetData(&result, list);
     EXPECT_EQ(StandinState()->GetMemCalls, 1) << "the result is allocated once";
-    EXPECT_EQ(ToHex(Bytes(result)), ToHex(Expected(GetParam(), strings.Joined())));
+    EXPECT_EQ(ToHex(Bytes(result)), ToHex(Expected(*this, GetParam(), strings.Joined())));
     EXPECT_GT(RefCount(result), 0) << "never a constant";
     EXPECT_EQ(ListStrings(list).size(), strings.Nodes.size());
     strings.ExpectCounts(false);
@@ -97,7 +103,7 @@ TEST_P(HostListTest, GetDataIntoAVariableThatHoldsANodesOwnString) {
   HostString variable = s;
   TTextStringList* list = HostMakeList({s});
   host.GetData(&variable, list);
-  EXPECT_EQ(ToHex(Bytes(variable)), ToHex(Expected(GetParam(), Pattern(4, 1))));
+  EXPECT_EQ(ToHex(Bytes(variable)), ToHex(Expected(*this, GetParam(), Pattern(4, 1))));
   // The old reference goes only after the result is built from it; a result
   // that shares the node's string holds a reference of its own.
   EXPECT_EQ(RefCount(s), variable == s ? 3 : 2);
@@ -119,7 +125,7 @@ TEST_P(HostListTest, GetDataReleasesWhatTheVariableHeld) {
     int32_t live = StandinState()->LiveBlocks;
     HostString variable = c.Old;
     host.GetData(&variable, list);
-    EXPECT_EQ(Bytes(variable), Expected(GetParam(), "AB"));
+    EXPECT_EQ(Bytes(variable), Expected(*this, GetParam(), "AB"));
     if (c.CountAfter == 0)
       EXPECT_FALSE(StandinOwns(c.Old - 8)) << "its only reference was the variable's";
     else
@@ -131,6 +137,6 @@ TEST_P(HostListTest, GetDataReleasesWhatTheVariableHeld) {
   HostFreeList(list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, HostListTest, ::testing::ValuesIn(PluginCases), PluginCaseName());
+INSTANTIATE_TEST_SUITE_P(Plugins, HostListTest, ::testing::ValuesIn(AllPlugins()), PluginCaseName());
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_P(ImageTest, DisplayTextIsTheLanguageNeutralStringTableEntry) {
 }
 
 TEST_P(ImageTest, EachExportRemovesExactlyItsArgumentBytesAndKeepsCalleeSavedRegisters) {
-  GuardedData data(GetParam().Sample);
+  GuardedData data(Sample);
   HostString variable = nullptr;
   TCallCheck check;
   auto expect = [&](TExport which) {
@@ -107,6 +107,6 @@ TEST_P(ImageTest, ConstantAnswers) {
   EXPECT_EQ(host.GetMethod(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ImageTest, ::testing::ValuesIn(PluginCases), PluginCaseName());
+INSTANTIATE_TEST_SUITE_P(Plugins, ImageTest, ::testing::ValuesIn(AllPlugins()), PluginCaseName());
 
 }  // namespace

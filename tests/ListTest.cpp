@@ -4,7 +4,7 @@
 
 namespace {
 
-using ListTest = OnePlugin<0>;
+using ListTest = OnePlugin<"CountedWide">;
 
 TEST_F(ListTest, NullListIsNothingToFree) {
   host.DisposeStrings(nullptr);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using MessageScanTest = OnePlugin<2>;
+using MessageScanTest = OnePlugin<"MessageScan">;
 
 struct TScan {
   size_t Length;

@@ -1,15 +1,32 @@
 #include "PluginCases.h"
 
-#include "host/HostPlugin.h"
+#include <cstring>
 
-using namespace std::string_literals;
+#include "host/HostMemory.h"
 
-const TPluginCase PluginCases[3] = {
-    {"CountedWide", "Counted wide text", false, "\x02\x41\x00\x42\x00"s, "\x00"s},
-    {"CountedWideMsb", "Counted wide text", false, "\x00\x02\x41\x00\x42\x00"s, "\x00\x00"s},
-    {"MessageScan", "Message script", true, "\x41\x42\x00"s, ""},
+const TPluginCase PluginCases[] = {
+#include "PluginRows.inc"
 };
+const int PluginCaseCount = sizeof PluginCases / sizeof PluginCases[0];
+
+std::vector<TPluginCase> AllPlugins() { return {PluginCases, PluginCases + PluginCaseCount}; }
+
+TPluginCase PluginCaseNamed(const char* name) {
+  for (const TPluginCase& plugin : PluginCases)
+    if (std::strcmp(plugin.Name, name) == 0) return plugin;
+  return {name, "", false, 0};
+}
 
 std::string PluginPath(const TPluginCase& plugin) {
   return ProgramFolder() + "plugins\\" + plugin.Name + ".tbx";
+}
+
+std::string SampleData(THostPlugin& host) {
+  TTextStringList* list = HostMakeList({HostMakeString("ABCD")});
+  HostString stored = nullptr;
+  host.GetData(&stored, list);
+  std::string bytes = Bytes(stored);
+  HostRelease(stored);
+  HostFreeList(list);
+  return bytes;
 }

@@ -13,6 +13,8 @@ class PluginTest {
  public:
   void Open(const TPluginCase& plugin) {
     ASSERT_TRUE(host.Load(PluginPath(plugin))) << PluginPath(plugin);
+    Sample = SampleData(host);
+    ASSERT_GE(Sample.size(), 3u) << "a sample too short for the frame tests";
     StandinReset();
     liveAtStart = StandinState()->LiveBlocks;
   }
@@ -51,14 +53,24 @@ class PluginTest {
   }
 
   THostPlugin host;
+  std::string Sample;
   int32_t liveAtStart = 0;
 };
 
+// A plug-in's name as a template argument.
+template <size_t N>
+struct TPluginName {
+  char Text[N];
+  constexpr TPluginName(const char (&name)[N]) {
+    for (size_t i = 0; i < N; ++i) Text[i] = name[i];
+  }
+};
+
 // A fixture over one named plug-in.
-template <int Index>
+template <TPluginName Name>
 class OnePlugin : public ::testing::Test, public PluginTest {
  protected:
-  void SetUp() override { Open(PluginCases[Index]); }
+  void SetUp() override { Open(PluginCaseNamed(Name.Text)); }
   void TearDown() override { Close(); }
 };
 

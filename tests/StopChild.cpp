@@ -14,7 +14,7 @@
 const char* const StopCallNames[StopCallCount] = {"GetStrings", "GetData", "Description", "DisposeStrings"};
 
 void RunStopCall(THostPlugin& host, int plugin, TStopCall call, const std::function<void()>& arm) {
-  GuardedData data(PluginCases[plugin].Sample);
+  GuardedData data(SampleData(host));
   host.SetVariables(data.Data(), data.Size());
   HostString variable = nullptr;
   switch (call) {

@@ -57,7 +57,7 @@ TEST_P(StopTest, EveryRefusalStopsWithTheRuntimeError) {
 using NoFaultPointTest = EachPlugin;
 
 TEST_P(NoFaultPointTest, CallsThatTouchNoBlock) {
-  GuardedData data(GetParam().Sample);
+  GuardedData data(Sample);
   host.NeedEnd();
   host.GetMethod();
   host.SetVariables(data.Data(), data.Size());
@@ -69,11 +69,11 @@ TEST_P(NoFaultPointTest, CallsThatTouchNoBlock) {
   EXPECT_EQ(StandinState()->ReallocMemCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, NoFaultPointTest, ::testing::ValuesIn(PluginCases), PluginCaseName());
+INSTANTIATE_TEST_SUITE_P(Plugins, NoFaultPointTest, ::testing::ValuesIn(AllPlugins()), PluginCaseName());
 
 std::vector<TStopCase> AllStopCases() {
   std::vector<TStopCase> cases;
-  for (int plugin = 0; plugin < 3; ++plugin)
+  for (int plugin = 0; plugin < PluginCaseCount; ++plugin)
     for (int call = 0; call < StopCallCount; ++call) cases.push_back({plugin, static_cast<TStopCall>(call)});
   return cases;
 }
