@@ -54,7 +54,9 @@ int RunStopChild(int argc, char** argv) {
   const std::string recordPath = argv[3];
   THostPlugin host;
   if (!host.Load(PluginPath(PluginCases[plugin]))) return 91;
-  if (!RecordMessageBoxes(host.Module, std::wstring(recordPath.begin(), recordPath.end()))) return 92;
+  wchar_t widePath[MAX_PATH];
+  if (!MultiByteToWideChar(CP_ACP, 0, recordPath.c_str(), -1, widePath, MAX_PATH)) return 92;
+  if (!RecordMessageBoxes(host.Module, widePath)) return 92;
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(reinterpret_cast<uint8_t*>(host.Module) +
                                                    reinterpret_cast<IMAGE_DOS_HEADER*>(host.Module)->e_lfanew);
   {
