@@ -25,7 +25,8 @@ need_packages() {
 
 BUILD_PACKAGES="cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686"
 FUZZ_PACKAGES="cmake make clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev"
-TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest $FUZZ_PACKAGES"
+# libcli11-dev: the benchmark's command line.
+TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest libcli11-dev $FUZZ_PACKAGES"
 
 # build_windows DIR ON|OFF: the cross build, with or without stand-ins and tests.
 build_windows() {
