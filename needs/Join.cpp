@@ -12,13 +12,13 @@ HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) 
   // A total beyond what a string can hold asks for a block the allocator refuses.
   HostString joined = HostStringNew(payload <= 0xFFFFFFFFu - header ? header + payload : 0xFFFFFFFFu);
   if (!joined) return nullptr;
-  memset(joined, 0, header);
+  __builtin_memset(joined, 0, header);
   uint8_t* to = joined + header;
   for (const TTextString* node = list ? list->First : nullptr; payload; node = node->Next) {
     if (!node->Str) continue;  // memcpy from null is undefined, even of 0 bytes
     uint32_t length = HostStringLength(node->Str);
     if (length > payload) length = payload;
-    memcpy(to, node->Str, length);
+    __builtin_memcpy(to, node->Str, length);
     to += length;
     payload -= length;
   }
