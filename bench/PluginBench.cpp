@@ -74,7 +74,7 @@ uint64_t WalkGetStrings(const uint8_t* data, uint32_t size, const TStringBlock& 
   uint64_t total = 0;
   for (int32_t start : block.Starts) {
     TTextStringList* list = Init();
-    Add(list)->Str = HostStringCopy(data + start, MessageLength<FindControlSequenceByWalk>(data + start, size - start));
+    Add(list)->Str = HostStringCopy(data + start, MessageLength<ControlSequenceLengthByWalk>(data + start, size - start));
     total += HostStringLength(list->First->Str);
     DisposeList(list);
   }
@@ -121,15 +121,17 @@ bool DataAgrees(const TFormat& format, const TListSet& set) {
   return true;
 }
 
-// The host gives up the result as it would its own variable.
-uint64_t PluginGetData(const TFormat& format, const TListSet& set, uint32_t repeats) {
+// The host gives up the result as it would its own variable: the last
+// holder frees it, straight through the allocator, as the floor does.
+uint64_t PluginGetData(const TAllocator& allocator, const TFormat& format, const TListSet& set, uint32_t repeats) {
   uint64_t total = 0;
   for (uint32_t r = 0; r < repeats; ++r)
     for (const TTextStringList* list : set.Lists) {
       HostString result = nullptr;
       format.Plugin.GetData(&result, list);
-      total += HostStringLength(result) - format.Header;
-      HostRelease(result);
+      THostStringHeader* header = HostStringHeader(result);
+      total += static_cast<uint32_t>(header->Length) - format.Header;
+      if (--header->RefCount == 0) allocator.FreeMem(header);
     }
   return total;
 }
@@ -146,7 +148,7 @@ bool TimeGetData(const TBenchAllocator& allocator, const TFormat& format, const 
   for (const std::string& joined : set.Joined) expected += Kept(joined, format);
   expected *= repeats;
   bool agreed = true;
-  best = BestOf({[&] { return PluginGetData(format, set, repeats); },
+  best = BestOf({[&] { return PluginGetData(allocator.Functions, format, set, repeats); },
                  [&] {
                    uint64_t total = 0;
                    for (uint32_t r = 0; r < repeats; ++r)
@@ -205,6 +207,8 @@ void JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vecto
 
 int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
+  // One core for the whole run, so that no side pays for moving between cores.
+  SetThreadAffinityMask(GetCurrentThread(), 1u << (GetCurrentProcessorNumber() % 32));
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
   std::vector<const char*> pointers;
@@ -229,6 +233,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   BindInHostAllocator();
+  ProcessorHasSse2 = DetectSse2();  // the walk scans as the plug-in does
   std::vector<TJoinShape> joinShapes = MakeJoinShapes();
   TFormat counted{"CountedWide", 1, 510, {}}, countedMsb{"CountedWideMsb", 2, 510, {}},
       scan{"MessageScan", 0, Uncapped, {}};
@@ -244,6 +249,7 @@ int wmain(int argc, wchar_t** argv) {
          allocatorPath.c_str(), Rounds);
   printf("%-26s %-15s %-27s %9s %9s %7s %7s %7s  %s\n", "export", "plug-in", "workload", "plug-in ms", "floor ms",
          "ratio", "walk", "target", "met");
+  if (getenv("ONLY")) { auto b = CountedBlock(1, BlockBytes); for (int i = 0; i < 100; ++i) TimeGetStrings(allocator, counted, "x", b, false, 1.2); return 0; }
   TimeGetStrings(allocator, counted, "2 MiB, 1-120 characters", CountedBlock(1, BlockBytes), false, 1.2);
   TimeGetStrings(allocator, countedMsb, "2 MiB, 1-120 characters", CountedBlock(2, BlockBytes), false, 1.2);
   for (uint32_t nodes : {1u, 4u}) {

@@ -9,7 +9,7 @@ const TPluginKind ThisPlugin = MessageScanPlugin;
 
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   const uint8_t* at = data + position;
-  return HostStringCopy(at, MessageLength<FindControlSequence>(at, static_cast<uint32_t>(dataSize - position)));
+  return HostStringCopy(at, MessageLength<ControlSequenceLengthAt>(at, static_cast<uint32_t>(dataSize - position)));
 }
 
 HostString EncodeStrings(const TTextStringList* list) {
