@@ -249,7 +249,6 @@ int wmain(int argc, wchar_t** argv) {
          allocatorPath.c_str(), Rounds);
   printf("%-26s %-15s %-27s %9s %9s %7s %7s %7s  %s\n", "export", "plug-in", "workload", "plug-in ms", "floor ms",
          "ratio", "walk", "target", "met");
-  if (getenv("ONLY")) { auto b = CountedBlock(1, BlockBytes); for (int i = 0; i < 100; ++i) TimeGetStrings(allocator, counted, "x", b, false, 1.2); return 0; }
   TimeGetStrings(allocator, counted, "2 MiB, 1-120 characters", CountedBlock(1, BlockBytes), false, 1.2);
   TimeGetStrings(allocator, countedMsb, "2 MiB, 1-120 characters", CountedBlock(2, BlockBytes), false, 1.2);
   for (uint32_t nodes : {1u, 4u}) {
