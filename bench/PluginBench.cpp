@@ -163,6 +163,22 @@ bool TimeGetData(const TBenchAllocator& allocator, const TFormat& format, const 
   return agreed;
 }
 
+// What a host pays for the two export calls alone, which the floor leaves
+// out: GetStrings at a position outside the data makes nothing and returns.
+void CallAlone(const TFormat& format, uint32_t calls) {
+  bool agreed = true;
+  const std::vector<double> best = BestOf({[&] {
+                                             uint64_t nulls = 0;
+                                             for (uint32_t i = 0; i < calls; ++i)
+                                               nulls += format.Plugin.GetStrings(-1, 0) == nullptr;
+                                             return nulls;
+                                           }},
+                                          calls, agreed);
+  printf("\n%s: GetStrings outside the data, the call alone: %.1f ns%s\n", format.Name, best[0] * 1e9 / calls,
+         agreed ? "" : " (returned a list)");
+  failed = failed || !agreed;
+}
+
 struct TJoinShape {
   uint32_t Nodes, NodeBytes;
   TListSet Set;
@@ -179,28 +195,35 @@ std::vector<TJoinShape> MakeJoinShapes() {
 }
 
 // From 1 KB to 1 MB joined the data leaves the first cache level for the
-// third, which the floor pays alike; so flatness is judged on the time per
-// byte over the floor's at the same size. A single node is shared, not copied.
+// third, which the floor pays alike; so for each node size, flatness is judged
+// on the time per byte over the floor's at the same size. A single node is
+// shared, not copied, and stands apart.
 void JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vector<TJoinShape>& shapes) {
   printf("\nGetData, %s, 1 to 100,000 nodes, 1 KB to 1 MB joined; time per joined byte\n", scan.Name);
   printf("%8s %10s %10s %12s %12s %7s\n", "nodes", "node bytes", "joined", "plug-in ns/B", "floor ns/B", "ratio");
-  double low = 1e30, high = 0;
-  for (TJoinShape& shape : shapes) {
-    const uint64_t joined = shape.Set.NodeBytes;
-    const uint32_t repeats = static_cast<uint32_t>(std::max<uint64_t>(1, BlockBytes / joined));
-    std::vector<double> best;
-    if (TimeGetData(allocator, scan, shape.Set, repeats, best)) {
-      const double bytes = static_cast<double>(joined * repeats);
-      const double ratio = best[0] / best[1];
-      printf("%8u %10u %10llu %12.4f %12.4f %7.2f%s\n", shape.Nodes, shape.NodeBytes,
-             static_cast<unsigned long long>(joined), best[0] * 1e9 / bytes, best[1] * 1e9 / bytes, ratio,
-             shape.Nodes == 1 ? "   shared, not copied" : "");
-      if (shape.Nodes > 1) low = std::min(low, ratio), high = std::max(high, ratio);
+  for (size_t first = 0; first < shapes.size();) {
+    const uint32_t nodeBytes = shapes[first].NodeBytes;
+    double low = 1e30, high = 0;
+    size_t next = first;
+    for (; next < shapes.size() && shapes[next].NodeBytes == nodeBytes; ++next) {
+      TJoinShape& shape = shapes[next];
+      const uint64_t joined = shape.Set.NodeBytes;
+      const uint32_t repeats = static_cast<uint32_t>(std::max<uint64_t>(1, BlockBytes / joined));
+      std::vector<double> best;
+      if (TimeGetData(allocator, scan, shape.Set, repeats, best)) {
+        const double bytes = static_cast<double>(joined * repeats);
+        const double ratio = best[0] / best[1];
+        printf("%8u %10u %10llu %12.4f %12.4f %7.2f%s\n", shape.Nodes, shape.NodeBytes,
+               static_cast<unsigned long long>(joined), best[0] * 1e9 / bytes, best[1] * 1e9 / bytes, ratio,
+               shape.Nodes == 1 ? "   shared, not copied" : "");
+        if (shape.Nodes > 1) low = std::min(low, ratio), high = std::max(high, ratio);
+      }
+      FreeLists(shape.Set);
     }
-    FreeLists(shape.Set);
+    printf("%8s %u-byte nodes, ratio slowest / fastest: %.2f (target 1.20)  %s\n", "", nodeBytes, high / low,
+           high / low <= 1.2 ? "yes" : "NO");
+    first = next;
   }
-  printf("time per byte over the floor's, slowest / fastest: %.2f (target 1.20)  %s\n", high / low,
-         high / low <= 1.2 ? "yes" : "NO");
 }
 
 }  // namespace
@@ -263,6 +286,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   TimeGetStrings(allocator, scan, "2 MiB plain, 20-220 bytes", MessageBlock(false, BlockBytes), true, 2);
   TimeGetStrings(allocator, scan, "2 MiB dense, 1 in 10 listed", MessageBlock(true, BlockBytes), true, 8);
+  CallAlone(counted, 20000);
   JoinSweep(allocator, scan, joinShapes);
   return failed ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "Join.h"
 
-#include <string.h>
+#include "../runtime/CopyBytes.h"
 
 HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) {
   // Saturates at the cap, so lists that share one string many times cannot wrap.
@@ -15,10 +15,10 @@ HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) 
   __builtin_memset(joined, 0, header);
   uint8_t* to = joined + header;
   for (const TTextString* node = list ? list->First : nullptr; payload; node = node->Next) {
-    if (!node->Str) continue;  // memcpy from null is undefined, even of 0 bytes
+    if (!node->Str) continue;  // nothing to read from a null string
     uint32_t length = HostStringLength(node->Str);
     if (length > payload) length = payload;
-    __builtin_memcpy(to, node->Str, length);
+    CopyBytes(to, node->Str, length);
     to += length;
     payload -= length;
   }

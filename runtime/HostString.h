@@ -2,6 +2,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "CopyBytes.h"
 #include "Memory.h"
 
 // A HostString is the host's counted byte string, passed as one 32-bit reference:
@@ -50,7 +51,7 @@ inline HostString HostStringNew(uint32_t length) {
 // A new counted string holding a copy of `length` bytes.
 inline HostString HostStringCopy(const uint8_t* bytes, uint32_t length) {
   HostString s = HostStringNew(length);
-  if (s) __builtin_memcpy(s, bytes, length);  // inline where the build allows it
+  if (s) CopyBytes(s, bytes, length);
   return s;
 }
 
