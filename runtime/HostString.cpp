@@ -7,9 +7,3 @@ HostString HostStringShare(HostString s) {
   __atomic_add_fetch(&header->RefCount, 1, __ATOMIC_SEQ_CST);
   return s;
 }
-
-void HostStringStore(HostString& variable, HostString value) {
-  HostString old = variable;
-  variable = value;
-  HostStringRelease(old);
-}

@@ -74,4 +74,8 @@ inline void HostStringRelease(HostString& s) {
 
 // Puts `value` (a reference the caller hands over) into `variable`, then gives up
 // the variable's old reference, so `value` may be the old value itself.
-void HostStringStore(HostString& variable, HostString value);
+inline void HostStringStore(HostString& variable, HostString value) {
+  HostString old = variable;
+  variable = value;
+  HostStringRelease(old);
+}
