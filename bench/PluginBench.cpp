@@ -96,6 +96,19 @@ void TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, con
       [&] { return PluginGetStrings(format.Plugin, block); },
       [&] { return FloorGetStrings(allocator.Functions, data.Data(), block); }};
   if (walk) sides.push_back([&] { return WalkGetStrings(data.Data(), static_cast<uint32_t>(data.Size()), block); });
+  // The plug-in's two scans alone, from the same source built in here.
+  const auto scanAlone = [&](bool wide) {
+    uint64_t total = 0;
+    const uint32_t size = static_cast<uint32_t>(data.Size());
+    for (int32_t start : block.Starts)
+      total += wide ? MessageLengthWide<ControlSequenceLengthAt>(data.Data() + start, size - start)
+                    : MessageLengthBytes<ControlSequenceLengthAt>(data.Data() + start, size - start);
+    return total;
+  };
+  if (walk) {
+    sides.push_back([&] { return scanAlone(true); });
+    sides.push_back([&] { return scanAlone(false); });
+  }
   bool agreed = true;
   const std::vector<double> best = BestOf(sides, expected, agreed);
   if (!agreed) {
@@ -104,6 +117,11 @@ void TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, con
     return;
   }
   PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[2] : 0, target);
+  if (walk) {
+    const double perString = 1e9 / static_cast<double>(block.Starts.size());
+    printf("%-26s per message: plug-in %.1f ns, floor %.1f ns; scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n",
+           "", best[0] * perString, best[1] * perString, best[3] * perString, best[4] * perString);
+  }
 }
 
 uint64_t Kept(const std::string& joined, const TFormat& format) { return std::min<uint64_t>(joined.size(), format.Cap); }

@@ -29,28 +29,39 @@ uint32_t MessageLengthBytes(const uint8_t* at, uint32_t available) {
   return available;
 }
 
-// Sixteen bytes at a time while that many remain in the data, so that no load
-// reaches past its end; the rest one by one.
+// Bit k set where at[k] is a zero byte or 0x1A, for the 16 bytes at `at`.
+__attribute__((target("sse2"))) inline uint32_t StopMask(const uint8_t* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x1A)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+}
+
+// The first zero byte or 0x1A at or after `cursor`, or `available` when none:
+// 32 and then 16 bytes at a time while that many remain in the data, so that
+// no load reaches past its end; the rest one by one.
+__attribute__((target("sse2"))) inline uint32_t NextStop(const uint8_t* at, uint32_t cursor, uint32_t available) {
+  while (available - cursor >= 32) {
+    const uint32_t mask = StopMask(at + cursor) | StopMask(at + cursor + 16) << 16;
+    if (mask) return cursor + static_cast<uint32_t>(__builtin_ctz(mask));
+    cursor += 32;
+  }
+  if (available - cursor >= 16) {
+    const uint32_t mask = StopMask(at + cursor);
+    if (mask) return cursor + static_cast<uint32_t>(__builtin_ctz(mask));
+    cursor += 16;
+  }
+  while (cursor < available && at[cursor] != 0 && at[cursor] != 0x1A) ++cursor;
+  return cursor;
+}
+
+// Many bytes at a time, with SSE2.
 template <TSequenceLength SequenceLength>
 __attribute__((target("sse2"))) uint32_t MessageLengthWide(const uint8_t* at, uint32_t available) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lead = _mm_set1_epi8(0x1A);
   uint32_t cursor = 0;
   for (;;) {
-    uint32_t mask = 0;
-    while (available - cursor >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + cursor));
-      mask = static_cast<uint32_t>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, lead))));
-      if (mask) break;
-      cursor += 16;
-    }
-    if (mask) {
-      cursor += static_cast<uint32_t>(__builtin_ctz(mask));
-    } else {
-      while (cursor < available && at[cursor] != 0 && at[cursor] != 0x1A) ++cursor;
-      if (cursor == available) return available;
-    }
+    cursor = NextStop(at, cursor, available);
+    if (cursor == available) return available;
     if (at[cursor] == 0) return cursor + 1;
     // A branch, not a select: the next step need not wait for the lookup.
     const uint32_t length = SequenceLength(at + cursor, available - cursor);
