@@ -10,6 +10,15 @@
 // final size; the list is only read. Inline, so that each format's GetData is
 // one function.
 inline HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) {
+  const TTextString* first = list ? list->First : nullptr;
+  if (first && !first->Next && first->Str) {
+    // One node, what a host mostly hands back: one pass, its length is the total.
+    const uint32_t length = HostStringLength(first->Str) < cap ? HostStringLength(first->Str) : cap;
+    HostString joined = HostStringNew(header + length);
+    __builtin_memset(joined, 0, header);
+    CopyBytes(joined + header, first->Str, length);
+    return joined;
+  }
   // Saturates at the cap, so lists that share one string many times cannot wrap.
   uint32_t payload = 0;
   for (const TTextString* node = list ? list->First : nullptr; node && payload < cap; node = node->Next) {
