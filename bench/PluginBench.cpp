@@ -36,8 +36,6 @@ struct TFormat {
   TBenchPlugin Plugin;
 };
 
-bool failed = false;
-
 void PrintRow(const char* exportName, const char* plugin, const char* workload, double pluginTime, double floorTime,
               double walkTime, double target) {
   const double ratio = pluginTime / floorTime;
@@ -81,14 +79,14 @@ uint64_t WalkGetStrings(const uint8_t* data, uint32_t size, const TStringBlock& 
   return total;
 }
 
-void TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, const char* workload,
+// False when the plug-in or a side read other bytes.
+bool TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, const char* workload,
                     const TStringBlock& block, bool walk, double target) {
   GuardedData data(block.Bytes);
   format.Plugin.SetVariables(data.Data(), data.Size(), 0, 0, 0);
   if (!ReadsAgree(format.Plugin, data.Data(), block)) {
     printf("%s: GetStrings does not read what the data holds\n", format.Name);
-    failed = true;
-    return;
+    return false;
   }
   uint64_t expected = 0;
   for (uint32_t length : block.Lengths) expected += length;
@@ -113,8 +111,7 @@ void TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, con
   const std::vector<double> best = BestOf(sides, expected, agreed);
   if (!agreed) {
     printf("%s: the sides read different bytes\n", format.Name);
-    failed = true;
-    return;
+    return false;
   }
   PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[2] : 0, target);
   if (walk) {
@@ -122,6 +119,7 @@ void TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, con
     printf("%-26s per message: plug-in %.1f ns, floor %.1f ns; scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n",
            "", best[0] * perString, best[1] * perString, best[3] * perString, best[4] * perString);
   }
+  return true;
 }
 
 uint64_t Kept(const std::string& joined, const TFormat& format) { return std::min<uint64_t>(joined.size(), format.Cap); }
@@ -159,7 +157,6 @@ bool TimeGetData(const TBenchAllocator& allocator, const TFormat& format, const 
                  std::vector<double>& best) {
   if (!DataAgrees(format, set)) {
     printf("%s: GetData does not join what the list holds\n", format.Name);
-    failed = true;
     return false;
   }
   uint64_t expected = 0;
@@ -176,14 +173,13 @@ bool TimeGetData(const TBenchAllocator& allocator, const TFormat& format, const 
                 expected, agreed);
   if (!agreed) {
     printf("%s: GetData and the floor joined different bytes\n", format.Name);
-    failed = true;
   }
   return agreed;
 }
 
 // What a host pays for the two export calls alone, which the floor leaves
 // out: GetStrings at a position outside the data makes nothing and returns.
-void CallAlone(const TFormat& format, uint32_t calls) {
+bool CallAlone(const TFormat& format, uint32_t calls) {
   bool agreed = true;
   const std::vector<double> best = BestOf({[&] {
                                              uint64_t nulls = 0;
@@ -194,7 +190,7 @@ void CallAlone(const TFormat& format, uint32_t calls) {
                                           calls, agreed);
   printf("\n%s: GetStrings outside the data, the call alone: %.1f ns%s\n", format.Name, best[0] * 1e9 / calls,
          agreed ? "" : " (returned a list)");
-  failed = failed || !agreed;
+  return agreed;
 }
 
 struct TJoinShape {
@@ -216,7 +212,8 @@ std::vector<TJoinShape> MakeJoinShapes() {
 // third, which the floor pays alike; so for each node size, flatness is judged
 // on the time per byte over the floor's at the same size. A single node is
 // shared, not copied, and stands apart.
-void JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vector<TJoinShape>& shapes) {
+bool JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vector<TJoinShape>& shapes) {
+  bool agreed = true;
   printf("\nGetData, %s, 1 to 100,000 nodes, 1 KB to 1 MB joined; time per joined byte\n", scan.Name);
   printf("%8s %10s %10s %12s %12s %7s\n", "nodes", "node bytes", "joined", "plug-in ns/B", "floor ns/B", "ratio");
   for (size_t first = 0; first < shapes.size();) {
@@ -228,7 +225,9 @@ void JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vecto
       const uint64_t joined = shape.Set.NodeBytes;
       const uint32_t repeats = static_cast<uint32_t>(std::max<uint64_t>(1, BlockBytes / joined));
       std::vector<double> best;
-      if (TimeGetData(allocator, scan, shape.Set, repeats, best)) {
+      if (!TimeGetData(allocator, scan, shape.Set, repeats, best)) {
+        agreed = false;
+      } else {
         const double bytes = static_cast<double>(joined * repeats);
         const double ratio = best[0] / best[1];
         printf("%8u %10u %10llu %12.4f %12.4f %7.2f%s\n", shape.Nodes, shape.NodeBytes,
@@ -242,6 +241,7 @@ void JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vecto
            high / low <= 1.2 ? "yes" : "NO");
     first = next;
   }
+  return agreed;
 }
 
 }  // namespace
@@ -290,8 +290,9 @@ int wmain(int argc, wchar_t** argv) {
          allocatorPath.c_str(), Rounds);
   printf("%-26s %-15s %-27s %9s %9s %7s %7s %7s  %s\n", "export", "plug-in", "workload", "plug-in ms", "floor ms",
          "ratio", "walk", "target", "met");
-  TimeGetStrings(allocator, counted, "2 MiB, 1-120 characters", CountedBlock(1, BlockBytes), false, 1.2);
-  TimeGetStrings(allocator, countedMsb, "2 MiB, 1-120 characters", CountedBlock(2, BlockBytes), false, 1.2);
+  // Every side must agree on the bytes; the ratios themselves decide nothing here.
+  bool agreed = TimeGetStrings(allocator, counted, "2 MiB, 1-120 characters", CountedBlock(1, BlockBytes), false, 1.2);
+  agreed &= TimeGetStrings(allocator, countedMsb, "2 MiB, 1-120 characters", CountedBlock(2, BlockBytes), false, 1.2);
   for (uint32_t nodes : {1u, 4u}) {
     TListSet set = MakeLists(nodes, 40, 500, BlockBytes);
     const std::string workload = std::to_string(nodes) + (nodes == 1 ? " node" : " nodes") + ", 40-500 bytes";
@@ -299,12 +300,14 @@ int wmain(int argc, wchar_t** argv) {
       std::vector<double> best;
       if (TimeGetData(allocator, *format, set, 1, best))
         PrintRow("GetData", format->Name, workload.c_str(), best[0], best[1], 0, 1.1);
+      else
+        agreed = false;
     }
     FreeLists(set);
   }
-  TimeGetStrings(allocator, scan, "2 MiB plain, 20-220 bytes", MessageBlock(false, BlockBytes), true, 2);
-  TimeGetStrings(allocator, scan, "2 MiB dense, 1 in 10 listed", MessageBlock(true, BlockBytes), true, 8);
-  CallAlone(counted, 20000);
-  JoinSweep(allocator, scan, joinShapes);
-  return failed ? 1 : 0;
+  agreed &= TimeGetStrings(allocator, scan, "2 MiB plain, 20-220 bytes", MessageBlock(false, BlockBytes), true, 2);
+  agreed &= TimeGetStrings(allocator, scan, "2 MiB dense, 1 in 10 listed", MessageBlock(true, BlockBytes), true, 8);
+  agreed &= CallAlone(counted, 20000);
+  agreed &= JoinSweep(allocator, scan, joinShapes);
+  return agreed ? 0 : 1;
 }
