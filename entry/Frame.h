@@ -7,11 +7,14 @@
 // native fuzz build runs this same code.
 
 // Null for a position outside the data (signed comparisons), and then no byte is
-// read; otherwise a one-node list whose string the format fills.
+// read; otherwise a one-node list whose string the format fills. The list
+// made by Init and one Add, each field written once.
 inline TTextStringList* StringsAt(const uint8_t* data, int32_t dataSize, int32_t position) {
   if (position < 0 || position >= dataSize) return nullptr;
-  TTextStringList* list = Init();
-  Add(list)->Str = ReadString(data, dataSize, position);
+  auto* list = static_cast<TTextStringList*>(MemGet(sizeof(TTextStringList)));
+  auto* node = static_cast<TTextString*>(MemGet(sizeof(TTextString)));
+  *node = {ReadString(data, dataSize, position), nullptr};
+  *list = {node, node, 1};
   return list;
 }
 

@@ -219,54 +219,48 @@ constexpr TControlSequence ControlSequenceTable[ControlSequenceCount] = {
 
 namespace {
 
-// An index over the table, built from it while compiling: one load per byte of
-// the data, whatever the number of entries. Cell values below the node count
-// name the next inner node (0, the root, is never a child, so 0 means no
-// entry goes on with that byte); the others name the entry that ends there.
-template <uint32_t Capacity>
-struct TIndex {
-  uint8_t Next[Capacity][256];
-  uint32_t Nodes;
-  bool Sound;  // every node fitted, and no entry begins or repeats another
-};
-
-template <uint32_t Capacity>
-constexpr TIndex<Capacity> BuildIndex() {
-  TIndex<Capacity> index{};
-  index.Nodes = 1;
-  index.Sound = Capacity + ControlSequenceCount <= 256;
-  for (uint32_t i = 0; i < ControlSequenceCount && index.Sound; ++i) {
-    const TControlSequence& entry = ControlSequenceTable[i];
-    uint32_t node = 0;
-    for (uint32_t k = 0; k + 1 < entry.Length && index.Sound; ++k) {
-      uint8_t& cell = index.Next[node][entry.Bytes[k]];
-      if (cell == 0 && index.Nodes < Capacity) cell = static_cast<uint8_t>(index.Nodes++);
-      index.Sound = cell != 0 && cell < Capacity;
-      node = cell;
-    }
-    uint8_t& last = index.Next[node][entry.Bytes[entry.Length - 1]];
-    index.Sound = index.Sound && last == 0;
-    last = static_cast<uint8_t>(Capacity + i);
-  }
-  return index;
+constexpr uint32_t Word(const uint8_t* at) {
+  return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
-// Sized in a first pass, so the image holds only the nodes it needs.
-constexpr uint32_t IndexNodes = BuildIndex<64>().Nodes;
-constexpr TIndex<IndexNodes> Index = BuildIndex<IndexNodes>();
-static_assert(Index.Sound, "at most one entry may match at any position");
+constexpr bool Begins(const TControlSequence& longer, const TControlSequence& shorter) {
+  for (uint32_t k = 0; k < shorter.Length; ++k)
+    if (longer.Bytes[k] != shorter.Bytes[k]) return false;
+  return true;
+}
+
+// What FindControlSequence relies on: entries of 5 to 7 bytes that begin with
+// 0x1A and give their length in their second byte, none the beginning of
+// another or listed twice (so at most one matches anywhere), and a slot each.
+constexpr bool TableFitsLookup() {
+  static_assert(ControlSequenceCount < NoControlSequence, "a slot names its entry in one byte");
+  for (uint32_t i = 0; i < ControlSequenceCount; ++i) {
+    const TControlSequence& entry = ControlSequenceTable[i];
+    if (entry.Length < 5 || entry.Length > 7 || entry.Bytes[0] != 0x1A || entry.Bytes[1] != entry.Length) return false;
+    for (uint32_t j = 0; j < ControlSequenceCount; ++j)
+      if (j != i && ControlSequenceTable[j].Length <= entry.Length && Begins(entry, ControlSequenceTable[j]))
+        return false;
+    const uint32_t slot = ControlSequenceSlot(Word(entry.Bytes + 1), Word(entry.Bytes + entry.Length - 4));
+    for (uint32_t j = 0; j < i; ++j) {
+      const TControlSequence& other = ControlSequenceTable[j];
+      if (ControlSequenceSlot(Word(other.Bytes + 1), Word(other.Bytes + other.Length - 4)) == slot) return false;
+    }
+  }
+  return true;
+}
+static_assert(TableFitsLookup(), "every entry needs a slot of its own, and at most one may match anywhere");
+
+constexpr TControlSequenceSlots BuildSlots() {
+  TControlSequenceSlots slots{};
+  for (uint8_t& e : slots.Entry) e = NoControlSequence;
+  for (uint32_t i = 0; i < ControlSequenceCount; ++i) {
+    const TControlSequence& entry = ControlSequenceTable[i];
+    slots.Entry[ControlSequenceSlot(Word(entry.Bytes + 1), Word(entry.Bytes + entry.Length - 4))] =
+        static_cast<uint8_t>(i);
+  }
+  return slots;
+}
 
 }  // namespace
 
-// No entry begins another, so the first entry the index reaches is the only
-// one that matches, which is also the one a walk in table order stops at.
-const TControlSequence* FindControlSequence(const uint8_t* at, uint32_t available) {
-  uint32_t node = 0;
-  for (uint32_t k = 0; k < available; ++k) {
-    uint32_t cell = Index.Next[node][at[k]];
-    if (cell == 0) return nullptr;
-    if (cell >= IndexNodes) return &ControlSequenceTable[cell - IndexNodes];
-    node = cell;
-  }
-  return nullptr;
-}
+constexpr TControlSequenceSlots ControlSequenceSlots = BuildSlots();

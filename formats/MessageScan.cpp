@@ -4,9 +4,24 @@
 #include "../needs/Join.h"
 #include "MessageLength.h"
 
+namespace {
+
+// The scan and the copy in one function for each processor, so that the scan
+// is inlined into it.
+__attribute__((target("sse2"))) HostString ReadWide(const uint8_t* at, uint32_t available) {
+  return HostStringCopy(at, MessageLengthWide<ControlSequenceLengthAt>(at, available));
+}
+
+HostString ReadBytes(const uint8_t* at, uint32_t available) {
+  return HostStringCopy(at, MessageLengthBytes<ControlSequenceLengthAt>(at, available));
+}
+
+}  // namespace
+
 HostString ReadString(const uint8_t* data, int32_t dataSize, int32_t position) {
   const uint8_t* at = data + position;
-  return HostStringCopy(at, MessageLength<FindControlSequence>(at, static_cast<uint32_t>(dataSize - position)));
+  const uint32_t available = static_cast<uint32_t>(dataSize - position);
+  return ProcessorHasSse2 ? ReadWide(at, available) : ReadBytes(at, available);
 }
 
 HostString EncodeStrings(const TTextStringList* list) {

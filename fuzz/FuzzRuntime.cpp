@@ -3,6 +3,8 @@
 // fuzzer sees runtime errors 203 and 204 as crashes.
 #include "FuzzRuntime.h"
 
+#include "../runtime/Processor.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -85,5 +87,6 @@ void FuzzFail(const char* what, const char* file, int line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Allocator = {StandinGetMem, StandinFreeMem, StandinReallocMem};
+  ProcessorHasSse2 = DetectSse2();  // as the plug-ins choose at load
   return 0;
 }

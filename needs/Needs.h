@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "../runtime/HostString.h"
+#include "../runtime/Memory.h"
 
 // The node and the list in which strings cross to and from the host. Their
 // layout is shared with the host, which builds and frees them too.
@@ -28,14 +29,41 @@ static_assert(sizeof(TTextStringList) == 12 && offsetof(TTextStringList, First) 
                   offsetof(TTextStringList, Last) == 4 && offsetof(TTextStringList, Count) == 8,
               "list layout");
 
-// A new empty list; never null (a refused block stops the process).
-TTextStringList* Init();
+// A new empty list; never null (a refused block stops the process). These are
+// inline: every string the host reads passes through them.
+inline TTextStringList* Init() {
+  auto* list = static_cast<TTextStringList*>(MemGet(sizeof(TTextStringList)));
+  *list = {nullptr, nullptr, 0};
+  return list;
+}
 
 // Appends a node with an empty Str and returns it; the caller fills Str.
-TTextString* Add(TTextStringList* list);
+inline TTextString* Add(TTextStringList* list) {
+  auto* node = static_cast<TTextString*>(MemGet(sizeof(TTextString)));
+  *node = {nullptr, nullptr};
+  if (!list->First)
+    list->First = node;
+  else
+    list->Last->Next = node;
+  list->Last = node;
+  ++list->Count;
+  return node;
+}
 
 // Frees every node and gives up its string reference; the list stays, empty.
-TTextStringList* Clear(TTextStringList* list);
+inline TTextStringList* Clear(TTextStringList* list) {
+  while (TTextString* node = list->First) {
+    list->First = node->Next;
+    HostStringRelease(node->Str);
+    MemFree(node);
+  }
+  list->Count = 0;
+  list->Last = nullptr;
+  return list;
+}
 
 // Clear, then free the list block itself. A null list is nothing to free.
-void DisposeList(TTextStringList* list);
+inline void DisposeList(TTextStringList* list) {
+  if (!list) return;
+  MemFree(Clear(list));
+}

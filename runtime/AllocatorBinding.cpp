@@ -1,4 +1,5 @@
 #include "Memory.h"
+#include "Processor.h"
 
 #include <windows.h>
 
@@ -25,6 +26,7 @@ static bool BindAllocator() {
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) return BindAllocator();
-  return TRUE;
+  if (reason != DLL_PROCESS_ATTACH) return TRUE;
+  ProcessorHasSse2 = DetectSse2();
+  return BindAllocator();
 }

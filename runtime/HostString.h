@@ -1,5 +1,9 @@
 #pragma once
 #include <stdint.h>
+#include <string.h>
+
+#include "CopyBytes.h"
+#include "Memory.h"
 
 // A HostString is the host's counted byte string, passed as one 32-bit reference:
 // null for the empty string, else the address of the first content byte of a block
@@ -30,17 +34,48 @@ inline uint32_t HostStringLength(HostString s) {
 }
 
 // A new string of `length` bytes, count 1, content not yet written; null for 0.
-HostString HostStringNew(uint32_t length);
+// Inline, like the two below: every string the plug-ins hand out passes here.
+inline HostString HostStringNew(uint32_t length) {
+  if (length == 0) return nullptr;
+  // A length whose block would not fit 32 bits asks for a size MemGet refuses.
+  const uint32_t overhead = sizeof(THostStringHeader) + 1;
+  uint32_t size = length <= 0xFFFFFFFFu - overhead ? length + overhead : 0xFFFFFFFFu;
+  auto* header = static_cast<THostStringHeader*>(MemGet(size));
+  header->RefCount = 1;
+  header->Length = static_cast<int32_t>(length);
+  HostString s = reinterpret_cast<HostString>(header + 1);
+  s[length] = 0;
+  return s;
+}
 
 // A new counted string holding a copy of `length` bytes.
-HostString HostStringCopy(const uint8_t* bytes, uint32_t length);
+inline HostString HostStringCopy(const uint8_t* bytes, uint32_t length) {
+  HostString s = HostStringNew(length);
+  if (s) CopyBytes(s, bytes, length);
+  return s;
+}
 
 // A further reference to `s`: one more count, or a counted copy of a constant.
 HostString HostStringShare(HostString s);
 
 // Gives up the reference held in `s` and leaves `s` empty.
-void HostStringRelease(HostString& s);
+inline void HostStringRelease(HostString& s) {
+  HostString old = s;
+  s = nullptr;
+  if (!old) return;
+  THostStringHeader* header = HostStringHeader(old);
+  // Constants (-1) are never counted; a count of 0 was never a live string.
+  const int32_t count = header->RefCount;
+  if (count <= 0) return;
+  // At 1 the releasing holder is the only one, so no other can race the
+  // count and the locked decrement is not needed.
+  if (count == 1 || __atomic_sub_fetch(&header->RefCount, 1, __ATOMIC_SEQ_CST) == 0) MemFree(header);
+}
 
 // Puts `value` (a reference the caller hands over) into `variable`, then gives up
 // the variable's old reference, so `value` may be the old value itself.
-void HostStringStore(HostString& variable, HostString value);
+inline void HostStringStore(HostString& variable, HostString value) {
+  HostString old = variable;
+  variable = value;
+  HostStringRelease(old);
+}

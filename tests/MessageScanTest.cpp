@@ -5,6 +5,8 @@
 #include "Bytes.h"
 #include "FormatCheck.h"
 #include "support/ControlSequenceWalk.h"
+#include "../formats/MessageLength.h"
+#include "host/GuardedData.h"
 
 namespace {
 
@@ -148,7 +150,11 @@ TEST_F(MessageScanTest, Encodes) {
                          });
 }
 
-TEST_F(MessageScanTest, EveryPositionReadsInsideTheData) {
+// Data to read at every position: the cases above, runs of text longer than
+// one 16-byte step on both sides of a sequence and of the end, and data that
+// ends inside each listed sequence, after each of its bytes.
+std::vector<std::string> EveryPositionFixtures() {
+  const std::string text(37, 'a');
   std::vector<std::string> fixtures = {
       Fixture,
       Hex("1A 05 03 00 1A 05 00 00 00 00"),
@@ -156,15 +162,35 @@ TEST_F(MessageScanTest, EveryPositionReadsInsideTheData) {
       Hex("1A 05 00 00 00 1A 05 00 00 01 00"),
       // No zero byte at all: entries without one, and an unlisted 0x1A.
       Hex("41 1A 05 01 01 03 1A 05 01 01 15 42 1A 07 43"),
+      text + Entry(0) + text + Hex("00") + text + Hex("1A") + text + Entry(188),
       EveryEntryInText(),
       TableLikeMix(3000, 0x2545F491),
   };
-  // The data ends inside each listed sequence, after each of its bytes.
   for (uint32_t i = 0; i < ControlSequenceCount; ++i) {
     const std::string entry = Entry(i);
     for (size_t cut = 1; cut < entry.size(); ++cut) fixtures.push_back(Hex("41") + entry.substr(0, cut));
   }
-  for (const std::string& data : fixtures) ExpectEveryPosition(*this, data, Model);
+  return fixtures;
+}
+
+TEST_F(MessageScanTest, EveryPositionReadsInsideTheData) {
+  for (const std::string& data : EveryPositionFixtures()) ExpectEveryPosition(*this, data, Model);
+}
+
+// The plug-in takes one scan, chosen by the processor; the other runs here, in
+// this program, against the guard page too, so that both stay proven.
+TEST(MessageScans, ByteAndSixteenByteScansAgreeWithTheWalkEverywhere) {
+  ASSERT_TRUE(DetectSse2()) << "this machine cannot run the 16-byte scan";
+  for (const std::string& bytes : EveryPositionFixtures()) {
+    GuardedData data(bytes);
+    const uint32_t size = static_cast<uint32_t>(data.Size());
+    for (uint32_t position = 0; position < size; ++position) {
+      const uint8_t* at = data.Data() + position;
+      const size_t expected = Scan(bytes, position).Length;
+      ASSERT_EQ(MessageLengthBytes<ControlSequenceLengthAt>(at, size - position), expected) << position;
+      ASSERT_EQ(MessageLengthWide<ControlSequenceLengthAt>(at, size - position), expected) << position;
+    }
+  }
 }
 
 TEST_F(MessageScanTest, ClosedMessagesEncodeBackToTheirStoredBytes) {

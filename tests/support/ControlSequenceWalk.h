@@ -16,3 +16,8 @@ inline const TControlSequence* FindControlSequenceByWalk(const uint8_t* at, uint
   }
   return nullptr;
 }
+
+inline uint32_t ControlSequenceLengthByWalk(const uint8_t* at, uint32_t available) {
+  const TControlSequence* entry = FindControlSequenceByWalk(at, available);
+  return entry ? entry->Length : 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <emmintrin.h>
+#include <stdint.h>
+
+#include "Processor.h"
+
+// Copies between blocks that do not overlap, reading only from[0 .. n).
+// Most strings are short, and a short rep movsb costs more in starting than
+// in moving; so up to ShortCopyBytes they move in overlapping words.
+const uint32_t ShortCopyBytes = 256;
+
+inline uint32_t LoadWord32(const uint8_t* at) {
+  uint32_t word;
+  __builtin_memcpy(&word, at, sizeof word);
+  return word;
+}
+
+inline void StoreWord32(uint8_t* at, uint32_t word) { __builtin_memcpy(at, &word, sizeof word); }
+
+// 16 <= n <= ShortCopyBytes.
+__attribute__((target("sse2"))) inline void CopyShortWide(uint8_t* to, const uint8_t* from, uint32_t n) {
+  const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
+  for (uint32_t k = 0; k + 16 < n; k += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), last);
+}
+
+// n < 16.
+inline void CopyTiny(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n >= 4) {
+    const uint32_t last = LoadWord32(from + n - 4);
+    for (uint32_t k = 0; k + 4 < n; k += 4) StoreWord32(to + k, LoadWord32(from + k));
+    StoreWord32(to + n - 4, last);
+  } else if (n) {
+    // 1 to 3 bytes: the first, the middle and the last cover them all.
+    const uint8_t first = from[0], middle = from[n / 2], end = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = end;
+  }
+}
+
+inline void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n < 16)
+    CopyTiny(to, from, n);
+  else if (n <= ShortCopyBytes && ProcessorHasSse2)
+    CopyShortWide(to, from, n);
+  else
+    __builtin_memcpy(to, from, n);  // inline rep movsb in the images
+}

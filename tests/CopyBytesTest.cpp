@@ -1,0 +1,30 @@
+// Copies of every length up to past the short-copy limit, from a source that
+// ends at a guard page, so that a read past its end faults.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../runtime/CopyBytes.h"
+#include "host/GuardedData.h"
+
+namespace {
+
+TEST(CopyBytes, EveryLengthCopiesExactlyItsBytesAndReadsNoFurther) {
+  std::string source(ShortCopyBytes + 40, '\0');
+  for (size_t k = 0; k < source.size(); ++k) source[k] = static_cast<char>(k * 7 + 1);
+  const bool sse2 = ProcessorHasSse2;
+  for (bool wide : {false, true}) {
+    ProcessorHasSse2 = wide && DetectSse2();
+    for (uint32_t n = 0; n <= source.size(); ++n) {
+      GuardedData from(source.substr(source.size() - n));
+      std::string to(n + 2, '\x55');
+      CopyBytes(reinterpret_cast<uint8_t*>(&to[1]), from.Data(), n);
+      ASSERT_EQ(to.substr(1, n), source.substr(source.size() - n)) << n;
+      ASSERT_EQ(to[0], '\x55') << n;
+      ASSERT_EQ(to[n + 1], '\x55') << n;
+    }
+  }
+  ProcessorHasSse2 = sse2;
+}
+
+}  // namespace
