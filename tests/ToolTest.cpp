@@ -254,6 +254,17 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
   }
 }
 
+// Outside check the plug-in runs in tbx's own process: a crash there ends it,
+// but with a line that says so, and never with exit code 0 or 2.
+TEST(CrashTest, AnInProcessCrashIsNamedOnStderr) {
+  TWorkFolder work;
+  std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
+  TToolRun run = RunTool({L"read", FaultyFile("CrashInGetStrings"), data, L"0"});
+  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+  EXPECT_NE(run.Err.find("tbx: crashed with exception 0xC0000005"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("tbx check"), std::string::npos) << run.Err;
+}
+
 TEST(HelpTest, EveryCommandHasHelp) {
   for (const wchar_t* command : {L"info", L"read", L"walk", L"encode", L"patch", L"check"}) {
     TToolRun run = RunTool({command, L"--help"});

@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "CrashReport.h"
 #include "ToolError.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::vector<std::string> Utf8Arguments() {
 int wmain() {
   // A failing plug-in or a missing drive must not stop tbx with a dialog.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  ReportCrashesOnStderr();
 
   CLI::App app{"tbx: runs a string plug-in (.tbx) on a file, as its host would", "tbx"};
   app.require_subcommand(1);
