@@ -26,11 +26,11 @@ TEST(BoundAllocatorTest, TheImportedStandInIsTheOneBoundAndItsAccountingIsFound)
 
   // Another borlndmm.dll loaded later is a module of its own, which the
   // plug-in's imports do not reach.
-  TBoundAllocator plain;
-  ASSERT_TRUE(LoadAllocator(Bin("plain\\borlndmm.dll"), &plain, &reason)) << reason;
-  EXPECT_NE(plain.Module, bound.Module);
-  EXPECT_FALSE(plain.Accounting.Present());
-  EXPECT_FALSE(PluginBoundAllocator(plugin, plain));
+  TBoundAllocator other;
+  ASSERT_TRUE(LoadAllocator(Bin("bench\\borlndmm.dll"), &other, &reason)) << reason;
+  EXPECT_NE(other.Module, bound.Module);
+  EXPECT_FALSE(other.Accounting.Present());
+  EXPECT_FALSE(PluginBoundAllocator(plugin, other));
   FreeLibrary(plugin);
 }
 

@@ -312,11 +312,11 @@ TEST(InfoTest, ExportsAsMeasuredAndTheBoundAllocator) {
   for (const json& i : info["imports"]) libraries.push_back(i["library"]);
   EXPECT_NE(std::find(libraries.begin(), libraries.end(), "borlndmm.dll"), libraries.end());
 
-  run = RunTool({L"info", L"--json", PluginFile("MessageScan"), L"--allocator", BinPath(L"plain\\borlndmm.dll")});
+  run = RunTool({L"info", L"--json", PluginFile("MessageScan"), L"--allocator", BinPath(L"bench\\borlndmm.dll")});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   info = run.JsonLines().at(0);
   EXPECT_EQ(info["stand_in"], false);
-  EXPECT_NE(info["allocator"].get<std::string>().find("plain"), std::string::npos);
+  EXPECT_NE(info["allocator"].get<std::string>().find("bench"), std::string::npos);
 }
 
 class CheckPassTest : public ::testing::TestWithParam<const char*> {};
@@ -336,7 +336,7 @@ TEST_P(CheckPassTest, EveryCheckPasses) {
 }
 
 TEST_P(CheckPassTest, WithAnotherAllocatorTheCountingChecksAreSkipped) {
-  TToolRun run = RunTool({L"check", PluginFile(GetParam()), L"--allocator", BinPath(L"plain\\borlndmm.dll")});
+  TToolRun run = RunTool({L"check", PluginFile(GetParam()), L"--allocator", BinPath(L"bench\\borlndmm.dll")});
   EXPECT_EQ(run.ExitCode, 0u) << run.Out << run.Err;
   EXPECT_NE(run.Out.find("skipped every block back after DisposeStrings"), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out.find("FAIL"), std::string::npos) << run.Out;
