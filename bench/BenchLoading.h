@@ -7,15 +7,8 @@
 #include "../needs/Needs.h"
 #include "../runtime/Memory.h"
 
-// Windows binds a DLL's import by base name to a module already loaded, so the
-// allocator loaded here first is the one every plug-in loaded later shares.
-struct TBenchAllocator {
-  HMODULE Module = nullptr;
-  TAllocator Functions = {};
-};
-
-// Empty on success, else what went wrong.
-std::string LoadAllocator(const std::wstring& path, TBenchAllocator& allocator);
+#include "host/BoundAllocator.h"
+#include "host/WideText.h"
 
 using TGetStrings = TTextStringList*(__stdcall*)(int32_t, int32_t);
 using TDisposeStrings = void(__stdcall*)(TTextStringList*);
@@ -32,10 +25,4 @@ struct TBenchPlugin {
 };
 
 // Empty on success; fails too when the plug-in bound another borlndmm.dll.
-std::string LoadPlugin(const std::wstring& path, const TBenchAllocator& allocator, TBenchPlugin& plugin);
-
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
-
-// The folder of the running program, with a trailing backslash.
-std::wstring ProgramFolderW();
+std::string LoadPlugin(const std::wstring& path, const TBoundAllocator& allocator, TBenchPlugin& plugin);

@@ -80,7 +80,7 @@ uint64_t WalkGetStrings(const uint8_t* data, uint32_t size, const TStringBlock& 
 }
 
 // False when the plug-in or a side read other bytes.
-bool TimeGetStrings(const TBenchAllocator& allocator, const TFormat& format, const char* workload,
+bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, const char* workload,
                     const TStringBlock& block, bool walk, double target) {
   GuardedData data(block.Bytes);
   format.Plugin.SetVariables(data.Data(), data.Size(), 0, 0, 0);
@@ -153,7 +153,7 @@ uint64_t PluginGetData(const TAllocator& allocator, const TFormat& format, const
 }
 
 // Plug-in and floor seconds, or none when they disagree.
-bool TimeGetData(const TBenchAllocator& allocator, const TFormat& format, const TListSet& set, uint32_t repeats,
+bool TimeGetData(const TBoundAllocator& allocator, const TFormat& format, const TListSet& set, uint32_t repeats,
                  std::vector<double>& best) {
   if (!DataAgrees(format, set)) {
     printf("%s: GetData does not join what the list holds\n", format.Name);
@@ -212,7 +212,7 @@ std::vector<TJoinShape> MakeJoinShapes() {
 // third, which the floor pays alike; so for each node size, flatness is judged
 // on the time per byte over the floor's at the same size. A single node is
 // shared, not copied, and stands apart.
-bool JoinSweep(const TBenchAllocator& allocator, const TFormat& scan, std::vector<TJoinShape>& shapes) {
+bool JoinSweep(const TBoundAllocator& allocator, const TFormat& scan, std::vector<TJoinShape>& shapes) {
   bool agreed = true;
   printf("\nGetData, %s, 1 to 100,000 nodes, 1 KB to 1 MB joined; time per joined byte\n", scan.Name);
   printf("%8s %10s %10s %12s %12s %7s\n", "nodes", "node bytes", "joined", "plug-in ns/B", "floor ns/B", "ratio");
@@ -267,10 +267,16 @@ int wmain(int argc, wchar_t** argv) {
     return app.exit(e);
   }
 
-  TBenchAllocator allocator;
-  std::string error = LoadAllocator(Wide(allocatorPath), allocator);
-  if (!error.empty()) {
-    fprintf(stderr, "%s\n", error.c_str());
+  // Windows binds a plug-in's import by base name to the module already loaded,
+  // so the allocator loaded first is the one every plug-in shares.
+  if (GetModuleHandleW(L"borlndmm.dll")) {
+    fprintf(stderr, "a borlndmm.dll is already loaded\n");
+    return 1;
+  }
+  TBoundAllocator allocator;
+  std::string error;
+  if (!LoadAllocator(Wide(allocatorPath), &allocator, &error) || !IsTheBoundAllocator(allocator)) {
+    fprintf(stderr, "%s\n", error.empty() ? "the allocator does not answer to the name borlndmm.dll" : error.c_str());
     return 1;
   }
   BindInHostAllocator();

@@ -3,14 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "host/WideText.h"
 
-std::wstring ProgramFolderW() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
+namespace {
 
 std::wstring Quote(const std::wstring& argument) {
   std::wstring quoted = L"\"";

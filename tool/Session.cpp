@@ -1,7 +1,5 @@
 #include "Session.h"
 
-#include <vector>
-
 #include "Console.h"
 #include "Files.h"
 #include "ToolError.h"
@@ -9,12 +7,6 @@
 static bool Exists(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-static std::wstring ProgramFolderW() {
-  std::vector<wchar_t> path(32768);
-  DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  return FolderOf(std::wstring(path.data(), n));
 }
 
 std::wstring AllocatorPathFor(const std::wstring& pluginPath, const std::string& chosen) {
