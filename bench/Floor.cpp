@@ -28,6 +28,26 @@ uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const
   return copied;
 }
 
+uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const TBenchPlugin& plugin, const uint8_t* data,
+                                  const TStringBlock& block) {
+  uint64_t copied = 0;
+  for (size_t i = 0; i < block.Starts.size(); ++i) {
+    const uint32_t length = block.Lengths[i];
+    // A list from either call would be one the floor did not pay for.
+    if (plugin.GetStrings(-1, 0)) return 0;
+    void* list = allocator.GetMem(sizeof(TTextStringList));
+    void* node = allocator.GetMem(sizeof(TTextString));
+    auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
+    RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
+    copied += length;
+    plugin.DisposeStrings(nullptr);
+    allocator.FreeMem(string);
+    allocator.FreeMem(node);
+    allocator.FreeMem(list);
+  }
+  return copied;
+}
+
 uint64_t FloorGetData(const TAllocator& allocator, const TListSet& set, uint32_t header, uint32_t cap) {
   uint64_t copied = 0;
   for (const TTextStringList* list : set.Lists) {
