@@ -2,7 +2,9 @@
 
 namespace {
 
-inline void CopyBytes(void* to, const void* from, uint32_t n) {
+// Named apart from the plug-ins' own copy, which the headers bring in: an
+// overload taking uint8_t* would win the call and the floor would time that.
+inline void RepMovsb(void* to, const void* from, uint32_t n) {
   __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(n) : : "memory");
 }
 
@@ -17,8 +19,28 @@ uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const
     void* list = allocator.GetMem(sizeof(TTextStringList));
     void* node = allocator.GetMem(sizeof(TTextString));
     auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
-    CopyBytes(string + 8, data + block.Starts[i] + block.Offset, length);
+    RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
     copied += length;
+    allocator.FreeMem(string);
+    allocator.FreeMem(node);
+    allocator.FreeMem(list);
+  }
+  return copied;
+}
+
+uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const TBenchPlugin& plugin, const uint8_t* data,
+                                  const TStringBlock& block) {
+  uint64_t copied = 0;
+  for (size_t i = 0; i < block.Starts.size(); ++i) {
+    const uint32_t length = block.Lengths[i];
+    // A list from either call would be one the floor did not pay for.
+    if (plugin.GetStrings(-1, 0)) return 0;
+    void* list = allocator.GetMem(sizeof(TTextStringList));
+    void* node = allocator.GetMem(sizeof(TTextString));
+    auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
+    RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
+    copied += length;
+    plugin.DisposeStrings(nullptr);
     allocator.FreeMem(string);
     allocator.FreeMem(node);
     allocator.FreeMem(list);
@@ -38,7 +60,7 @@ uint64_t FloorGetData(const TAllocator& allocator, const TListSet& set, uint32_t
     for (const TTextString* node = list->First; node && left; node = node->Next) {
       uint32_t length = HostStringLength(node->Str);
       if (length > left) length = left;
-      CopyBytes(to, node->Str, length);
+      RepMovsb(to, node->Str, length);
       to += length;
       left -= length;
     }

@@ -92,7 +92,8 @@ bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, con
   for (uint32_t length : block.Lengths) expected += length;
   std::vector<std::function<uint64_t()>> sides = {
       [&] { return PluginGetStrings(format.Plugin, block); },
-      [&] { return FloorGetStrings(allocator.Functions, data.Data(), block); }};
+      [&] { return FloorGetStrings(allocator.Functions, data.Data(), block); },
+      [&] { return FloorGetStringsWithCalls(allocator.Functions, format.Plugin, data.Data(), block); }};
   if (walk) sides.push_back([&] { return WalkGetStrings(data.Data(), static_cast<uint32_t>(data.Size()), block); });
   // The plug-in's two scans alone, from the same source built in here.
   const auto scanAlone = [&](bool wide) {
@@ -113,12 +114,13 @@ bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, con
     printf("%s: the sides read different bytes\n", format.Name);
     return false;
   }
-  PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[2] : 0, target);
-  if (walk) {
-    const double perString = 1e9 / static_cast<double>(block.Starts.size());
-    printf("%-26s per message: plug-in %.1f ns, floor %.1f ns; scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n",
-           "", best[0] * perString, best[1] * perString, best[3] * perString, best[4] * perString);
-  }
+  PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[3] : 0, target);
+  const double perString = 1e9 / static_cast<double>(block.Starts.size());
+  printf("%-26s per string: plug-in %.1f ns, floor %.1f ns, floor with the two calls %.1f ns (plug-in / that %.2f)\n", "",
+         best[0] * perString, best[1] * perString, best[2] * perString, best[0] / best[2]);
+  if (walk)
+    printf("%-26s scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n", "", best[4] * perString,
+           best[5] * perString);
   return true;
 }
 
@@ -280,7 +282,8 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   BindInHostAllocator();
-  ProcessorHasSse2 = DetectSse2();  // the walk scans as the plug-in does
+  ProcessorHasSse2 = DetectSse2();  // the walk scans and copies as the plug-in does
+  ProcessorHasFastShortCopy = DetectFastShortCopy();
   std::vector<TJoinShape> joinShapes = MakeJoinShapes();
   TFormat counted{"CountedWide", 1, 510, {}}, countedMsb{"CountedWideMsb", 2, 510, {}},
       scan{"MessageScan", 0, Uncapped, {}};

@@ -41,11 +41,14 @@ void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t, int32_t
   DataView = {data, dataSize};
 }
 
-TTextStringList* WINAPI GetStrings(int32_t position, int32_t) {
+// A host calls these two once for every string it reads; flattened (the images
+// are linked with link-time optimisation) each is one function, with the
+// format's reading inlined, and no inner calls but the allocator's.
+__attribute__((flatten)) TTextStringList* WINAPI GetStrings(int32_t position, int32_t) {
   return StringsAt(DataView.Data, DataView.DataSize, position);
 }
 
 void WINAPI GetData(HostString* variable, const TTextStringList* list) { StoreEncoded(variable, list); }
 
-void WINAPI DisposeStrings(TTextStringList* list) { DisposeList(list); }
+__attribute__((flatten)) void WINAPI DisposeStrings(TTextStringList* list) { DisposeList(list); }
 }

@@ -62,8 +62,17 @@ inline TTextStringList* Clear(TTextStringList* list) {
   return list;
 }
 
-// Clear, then free the list block itself. A null list is nothing to free.
+// Frees every node, giving up its string reference, then the list block
+// itself. A null list is nothing to free. Unlike Clear it leaves the blocks
+// as they are, since nothing reads them again.
 inline void DisposeList(TTextStringList* list) {
   if (!list) return;
-  MemFree(Clear(list));
+  for (TTextString* node = list->First; node;) {
+    TTextString* next = node->Next;
+    HostString str = node->Str;
+    HostStringRelease(str);
+    MemFree(node);
+    node = next;
+  }
+  MemFree(list);
 }

@@ -28,5 +28,6 @@ static bool BindAllocator() {
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   ProcessorHasSse2 = DetectSse2();
+  ProcessorHasFastShortCopy = DetectFastShortCopy();
   return BindAllocator();
 }

@@ -5,8 +5,9 @@
 #include "Processor.h"
 
 // Copies between blocks that do not overlap, reading only from[0 .. n).
-// Most strings are short, and a short rep movsb costs more in starting than
-// in moving; so up to ShortCopyBytes they move in overlapping words.
+// Most strings are short, and on most processors a short rep movsb costs more
+// in starting than in moving; there, up to ShortCopyBytes they move in
+// overlapping words.
 const uint32_t ShortCopyBytes = 256;
 
 inline uint32_t LoadWord32(const uint8_t* at) {
@@ -40,8 +41,14 @@ inline void CopyTiny(uint8_t* to, const uint8_t* from, uint32_t n) {
   }
 }
 
+inline void CopyRepMovsb(uint8_t* to, const uint8_t* from, uint32_t n) {
+  __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(n) : : "memory");
+}
+
 inline void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
-  if (n < 16)
+  if (ProcessorHasFastShortCopy)
+    CopyRepMovsb(to, from, n);
+  else if (n < 16)
     CopyTiny(to, from, n);
   else if (n <= ShortCopyBytes && ProcessorHasSse2)
     CopyShortWide(to, from, n);

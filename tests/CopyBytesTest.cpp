@@ -1,4 +1,4 @@
-// Copies of every length up to past the short-copy limit, from a source that
+// Copies of every length up to past the short-copy limit, each way of copying, from a source that
 // ends at a guard page, so that a read past its end faults.
 #include <gtest/gtest.h>
 
@@ -12,9 +12,11 @@ namespace {
 TEST(CopyBytes, EveryLengthCopiesExactlyItsBytesAndReadsNoFurther) {
   std::string source(ShortCopyBytes + 40, '\0');
   for (size_t k = 0; k < source.size(); ++k) source[k] = static_cast<char>(k * 7 + 1);
-  const bool sse2 = ProcessorHasSse2;
-  for (bool wide : {false, true}) {
-    ProcessorHasSse2 = wide && DetectSse2();
+  const bool sse2 = ProcessorHasSse2, fastShort = ProcessorHasFastShortCopy;
+  // Words, SSE2, and rep movsb for every length, each where the processor has it.
+  for (int way : {0, 1, 2}) {
+    ProcessorHasSse2 = way == 1 && DetectSse2();
+    ProcessorHasFastShortCopy = way == 2 && DetectFastShortCopy();
     for (uint32_t n = 0; n <= source.size(); ++n) {
       GuardedData from(source.substr(source.size() - n));
       std::string to(n + 2, '\x55');
@@ -25,6 +27,7 @@ TEST(CopyBytes, EveryLengthCopiesExactlyItsBytesAndReadsNoFurther) {
     }
   }
   ProcessorHasSse2 = sse2;
+  ProcessorHasFastShortCopy = fastShort;
 }
 
 }  // namespace
