@@ -10,6 +10,13 @@ inline void RepMovsb(void* to, const void* from, uint32_t n) {
 
 const uint32_t StringOverhead = 9;  // count, length, closing zero byte
 
+// The cheapest exports there can be: each removes its arguments and returns.
+// Called through pointers the compiler cannot see through, as a host calls.
+TTextStringList* __stdcall EmptyGetStrings(int32_t, int32_t) { return nullptr; }
+void __stdcall EmptyDisposeStrings(TTextStringList*) {}
+TTextStringList*(__stdcall* volatile CallGetStrings)(int32_t, int32_t) = EmptyGetStrings;
+void(__stdcall* volatile CallDisposeStrings)(TTextStringList*) = EmptyDisposeStrings;
+
 }  // namespace
 
 uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
@@ -28,19 +35,17 @@ uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const
   return copied;
 }
 
-uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const TBenchPlugin& plugin, const uint8_t* data,
-                                  const TStringBlock& block) {
+uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
   uint64_t copied = 0;
   for (size_t i = 0; i < block.Starts.size(); ++i) {
     const uint32_t length = block.Lengths[i];
-    // A list from either call would be one the floor did not pay for.
-    if (plugin.GetStrings(-1, 0)) return 0;
+    if (CallGetStrings(-1, 0)) return 0;
     void* list = allocator.GetMem(sizeof(TTextStringList));
     void* node = allocator.GetMem(sizeof(TTextString));
     auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
     RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
     copied += length;
-    plugin.DisposeStrings(nullptr);
+    CallDisposeStrings(nullptr);
     allocator.FreeMem(string);
     allocator.FreeMem(node);
     allocator.FreeMem(list);

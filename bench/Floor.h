@@ -3,7 +3,6 @@
 
 #include "../needs/Needs.h"
 #include "../runtime/Memory.h"
-#include "BenchLoading.h"
 #include "Workloads.h"
 
 // What any implementation must pay for a result: the allocator calls it needs
@@ -13,11 +12,10 @@
 // Per string: list, node and string made and freed again.
 uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block);
 
-// The same, with the two export calls a host makes per string, made to do
-// nothing (GetStrings outside the data, DisposeStrings of no list): what the
-// floor leaves out and no implementation can avoid.
-uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const TBenchPlugin& plugin, const uint8_t* data,
-                                  const TStringBlock& block);
+// The same, with the two export calls a host makes per string, to the
+// cheapest exports there can be (remove the arguments, return): what the floor
+// leaves out and no implementation can avoid.
+uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block);
 
 // Per list: one walk over the nodes for the total, one string of `header`
 // plus at most `cap` bytes, each node copied into it, and the string freed.

@@ -93,7 +93,7 @@ bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, con
   std::vector<std::function<uint64_t()>> sides = {
       [&] { return PluginGetStrings(format.Plugin, block); },
       [&] { return FloorGetStrings(allocator.Functions, data.Data(), block); },
-      [&] { return FloorGetStringsWithCalls(allocator.Functions, format.Plugin, data.Data(), block); }};
+      [&] { return FloorGetStringsWithCalls(allocator.Functions, data.Data(), block); }};
   if (walk) sides.push_back([&] { return WalkGetStrings(data.Data(), static_cast<uint32_t>(data.Size()), block); });
   // The plug-in's two scans alone, from the same source built in here.
   const auto scanAlone = [&](bool wide) {
