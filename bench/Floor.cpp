@@ -19,15 +19,21 @@ void(__stdcall* volatile CallDisposeStrings)(TTextStringList*) = EmptyDisposeStr
 
 }  // namespace
 
-uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
+namespace {
+
+// One loop for both floors, so that they differ in the two calls alone.
+template <bool WithCalls>
+uint64_t StringsFloor(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
   uint64_t copied = 0;
   for (size_t i = 0; i < block.Starts.size(); ++i) {
     const uint32_t length = block.Lengths[i];
+    if (WithCalls && CallGetStrings(-1, 0)) return 0;
     void* list = allocator.GetMem(sizeof(TTextStringList));
     void* node = allocator.GetMem(sizeof(TTextString));
     auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
     RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
     copied += length;
+    if (WithCalls) CallDisposeStrings(nullptr);
     allocator.FreeMem(string);
     allocator.FreeMem(node);
     allocator.FreeMem(list);
@@ -35,22 +41,14 @@ uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const
   return copied;
 }
 
+}  // namespace
+
+uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
+  return StringsFloor<false>(allocator, data, block);
+}
+
 uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
-  uint64_t copied = 0;
-  for (size_t i = 0; i < block.Starts.size(); ++i) {
-    const uint32_t length = block.Lengths[i];
-    if (CallGetStrings(-1, 0)) return 0;
-    void* list = allocator.GetMem(sizeof(TTextStringList));
-    void* node = allocator.GetMem(sizeof(TTextString));
-    auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
-    RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
-    copied += length;
-    CallDisposeStrings(nullptr);
-    allocator.FreeMem(string);
-    allocator.FreeMem(node);
-    allocator.FreeMem(list);
-  }
-  return copied;
+  return StringsFloor<true>(allocator, data, block);
 }
 
 uint64_t FloorGetData(const TAllocator& allocator, const TListSet& set, uint32_t header, uint32_t cap) {

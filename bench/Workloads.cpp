@@ -2,16 +2,14 @@
 
 #include "../formats/ControlSequenceTable.h"
 #include "host/HostMemory.h"
+#include "support/XorShift.h"
 
 namespace {
 
 // The same figures every run, so that runs compare.
 uint32_t Random() {
   static uint32_t state = 0x2545F491;
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
+  return XorShift(state);
 }
 
 uint32_t Between(uint32_t low, uint32_t high) { return low + Random() % (high - low + 1); }

@@ -8,6 +8,7 @@
 
 #include "../formats/ControlSequenceTable.h"
 #include "support/ControlSequenceWalk.h"
+#include "support/XorShift.h"
 
 namespace {
 
@@ -157,12 +158,7 @@ TEST(FindControlSequence, EntryCutShortIsNotFound) {
 
 TEST(FindControlSequence, AgreesWithWalkOnTableLikeBytes) {
   uint32_t state = 0x2545F491;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
+  auto next = [&state] { return XorShift(state); };
   // Bytes that the entries are made of, so that changed ones stay near the table.
   const uint8_t common[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x1A, 0xFF};
   auto someByte = [&] { return next() % 2 ? common[next() % sizeof(common)] : static_cast<uint8_t>(next()); };

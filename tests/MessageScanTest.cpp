@@ -7,6 +7,7 @@
 #include "support/ControlSequenceWalk.h"
 #include "../formats/MessageLength.h"
 #include "host/GuardedData.h"
+#include "support/XorShift.h"
 
 namespace {
 
@@ -58,12 +59,7 @@ std::string EveryEntryInText() {
 // the plug-in meet the cases no hand-made fixture lists.
 std::string TableLikeMix(size_t pieces, uint32_t seed) {
   uint32_t state = seed;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
+  auto next = [&state] { return XorShift(state); };
   const char nearBytes[] = {0x00, 0x01, 0x03, 0x05, 0x06, 0x07, 0x1A, static_cast<char>(0xFF)};
   std::string data;
   for (size_t n = 0; n < pieces; ++n) {

@@ -3,24 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/CommandLine.h"
 #include "host/WideText.h"
 
 namespace {
-
-std::wstring Quote(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  for (size_t i = 0; i <= argument.size(); ++i) {
-    size_t backslashes = 0;
-    while (i < argument.size() && argument[i] == L'\\') ++i, ++backslashes;
-    if (i == argument.size()) {
-      quoted.append(backslashes * 2, L'\\');
-      break;
-    }
-    quoted.append(argument[i] == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    quoted += argument[i];
-  }
-  return quoted + L"\"";
-}
 
 HANDLE Capture(const std::wstring& path) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -69,8 +55,8 @@ std::wstring FaultyFile(const char* name) {
 TToolRun RunTool(const std::vector<std::wstring>& arguments) {
   TWorkFolder capture(L"capture");
   std::wstring program = BinPath(L"tbx.exe");
-  std::wstring command = Quote(program);
-  for (const std::wstring& argument : arguments) command += L" " + Quote(argument);
+  std::wstring command = QuoteArgument(program);
+  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

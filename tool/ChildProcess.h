@@ -8,7 +8,3 @@
 // `timeoutMs`; the child shares the console. Its exit code, or false when it
 // did not start or was ended for taking too long (then *exitCode is 0).
 bool RunSelf(const std::vector<std::string>& arguments, DWORD timeoutMs, DWORD* exitCode, bool* timedOut);
-
-// One argument quoted so that the child's command-line parser gives it back
-// unchanged.
-std::wstring QuoteArgument(const std::wstring& argument);

@@ -23,7 +23,7 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   std::string bytes = Encode(session.Plugin, pieces);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
   std::string old, stored;
-  size_t took = StoredAt(session.Plugin, position, &old, &stored) ? stored.size() : 0;
+  size_t took = StringAt(session.Plugin, position, &old, &stored) ? stored.size() : 0;
   if (static_cast<uint64_t>(position) + bytes.size() > INT32_MAX)
     throw TToolError("the patched file would be larger than a host's data block can be");
 

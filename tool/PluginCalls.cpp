@@ -10,19 +10,11 @@ static std::string Encoded(THostPlugin& plugin, const TTextStringList* list) {
   return bytes;
 }
 
-bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes) {
+bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored) {
   TTextStringList* list = plugin.GetStrings(position);
   if (!list) return false;
   *bytes = list->First ? Bytes(list->First->Str) : std::string();
-  plugin.DisposeStrings(list);
-  return true;
-}
-
-bool StoredAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored) {
-  TTextStringList* list = plugin.GetStrings(position);
-  if (!list) return false;
-  *bytes = list->First ? Bytes(list->First->Str) : std::string();
-  *stored = Encoded(plugin, list);
+  if (stored) *stored = Encoded(plugin, list);
   plugin.DisposeStrings(list);
   return true;
 }

@@ -10,12 +10,10 @@
 // The round trips a host makes, with every block given back afterwards. The
 // data view must already be set where a call reads it.
 
-// The bytes of the string at `position`; false when GetStrings gives null.
-bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes);
-
-// The bytes GetData gives for the string at `position` as a one-node list:
-// what writing it back unchanged stores. False when GetStrings gives null.
-bool StoredAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored);
+// The bytes of the string at `position`, and with `stored` what GetData gives
+// for it as a one-node list: what writing it back unchanged stores. False
+// when GetStrings gives null.
+bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored = nullptr);
 
 // The bytes GetData gives for a host-made list of the pieces.
 std::string Encode(THostPlugin& plugin, const std::vector<TPiece>& pieces);

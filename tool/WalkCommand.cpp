@@ -27,7 +27,7 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
       break;
     }
     std::string bytes, stored;
-    if (!StoredAt(session.Plugin, static_cast<int32_t>(at), &bytes, &stored)) {
+    if (!StringAt(session.Plugin, static_cast<int32_t>(at), &bytes, &stored)) {
       Out(StringRow(options.Style, at, nullptr));
       reason = "no string here";
       break;
