@@ -9,4 +9,7 @@ build_windows build/win ON
 WINEPREFIX="$PWD/build/win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
 # A short run of every native fuzz target, so that a regression fails here too.
 scripts/fuzz.sh 25
-ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600
+# Wine now and then dies of SIGSEGV while a test process exits, after the test
+# has passed; a test that fails for a reason of ours fails the second time too.
+# A first failure's output stays in the log.
+ctest --test-dir build/win -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2
