@@ -17,6 +17,39 @@ void __stdcall EmptyDisposeStrings(TTextStringList*) {}
 TTextStringList*(__stdcall* volatile CallGetStrings)(int32_t, int32_t) = EmptyGetStrings;
 void(__stdcall* volatile CallDisposeStrings)(TTextStringList*) = EmptyDisposeStrings;
 
+// The floor's own work, split as a host calls it: made in one stdcall
+// function and freed in another, each called through a pointer, so that each
+// pays what an export pays (a frame of its own, values kept across the
+// allocator's calls) and nothing more. The list block hands the other two
+// blocks over; nothing else is written.
+struct THandOver {
+  void* Node;
+  uint8_t* String;
+};
+static_assert(sizeof(THandOver) <= sizeof(TTextStringList), "the hand-over fits the list block");
+
+TAllocator ExportAllocator;
+const uint8_t* ExportData;
+
+__attribute__((noinline)) TTextStringList* __stdcall MakeInExport(int32_t from, int32_t length) {
+  void* list = ExportAllocator.GetMem(sizeof(TTextStringList));
+  void* node = ExportAllocator.GetMem(sizeof(TTextString));
+  auto* string = static_cast<uint8_t*>(ExportAllocator.GetMem(length + static_cast<int32_t>(StringOverhead)));
+  RepMovsb(string + 8, ExportData + from, static_cast<uint32_t>(length));
+  *static_cast<THandOver*>(list) = {node, string};
+  return static_cast<TTextStringList*>(list);
+}
+
+__attribute__((noinline)) void __stdcall FreeInExport(TTextStringList* list) {
+  const THandOver handOver = *reinterpret_cast<THandOver*>(list);
+  ExportAllocator.FreeMem(handOver.String);
+  ExportAllocator.FreeMem(handOver.Node);
+  ExportAllocator.FreeMem(list);
+}
+
+TTextStringList*(__stdcall* volatile CallMakeInExport)(int32_t, int32_t) = MakeInExport;
+void(__stdcall* volatile CallFreeInExport)(TTextStringList*) = FreeInExport;
+
 }  // namespace
 
 namespace {
@@ -49,6 +82,20 @@ uint64_t FloorGetStrings(const TAllocator& allocator, const uint8_t* data, const
 
 uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
   return StringsFloor<true>(allocator, data, block);
+}
+
+uint64_t FloorGetStringsInExports(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
+  ExportAllocator = allocator;
+  ExportData = data;
+  const auto make = CallMakeInExport;
+  const auto free = CallFreeInExport;
+  uint64_t copied = 0;
+  for (size_t i = 0; i < block.Starts.size(); ++i) {
+    const uint32_t length = block.Lengths[i];
+    free(make(block.Starts[i] + static_cast<int32_t>(block.Offset), static_cast<int32_t>(length)));
+    copied += length;
+  }
+  return copied;
 }
 
 uint64_t FloorGetData(const TAllocator& allocator, const TListSet& set, uint32_t header, uint32_t cap) {

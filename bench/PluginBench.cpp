@@ -93,7 +93,8 @@ bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, con
   std::vector<std::function<uint64_t()>> sides = {
       [&] { return PluginGetStrings(format.Plugin, block); },
       [&] { return FloorGetStrings(allocator.Functions, data.Data(), block); },
-      [&] { return FloorGetStringsWithCalls(allocator.Functions, data.Data(), block); }};
+      [&] { return FloorGetStringsWithCalls(allocator.Functions, data.Data(), block); },
+      [&] { return FloorGetStringsInExports(allocator.Functions, data.Data(), block); }};
   if (walk) sides.push_back([&] { return WalkGetStrings(data.Data(), static_cast<uint32_t>(data.Size()), block); });
   // The plug-in's two scans alone, from the same source built in here.
   const auto scanAlone = [&](bool wide) {
@@ -114,13 +115,15 @@ bool TimeGetStrings(const TBoundAllocator& allocator, const TFormat& format, con
     printf("%s: the sides read different bytes\n", format.Name);
     return false;
   }
-  PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[3] : 0, target);
+  PrintRow("GetStrings+DisposeStrings", format.Name, workload, best[0], best[1], walk ? best[4] : 0, target);
   const double perString = 1e9 / static_cast<double>(block.Starts.size());
-  printf("%-26s per string: plug-in %.1f ns, floor %.1f ns, floor with the two calls %.1f ns (plug-in / that %.2f)\n", "",
+  printf("%-26s per string: plug-in %.1f ns, floor %.1f ns; floor with the two calls %.1f ns (plug-in / that %.2f),\n", "",
          best[0] * perString, best[1] * perString, best[2] * perString, best[0] / best[2]);
+  printf("%-26s floor made in two exports %.1f ns (that / floor %.2f, plug-in / that %.2f)\n", "", best[3] * perString,
+         best[3] / best[1], best[0] / best[3]);
   if (walk)
-    printf("%-26s scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n", "", best[4] * perString,
-           best[5] * perString);
+    printf("%-26s scan alone %.1f ns 16 bytes at a time, %.1f ns byte by byte\n", "", best[5] * perString,
+           best[6] * perString);
   return true;
 }
 
