@@ -41,14 +41,17 @@ void WINAPI SetVariables(const uint8_t* data, int32_t dataSize, int32_t, int32_t
   DataView = {data, dataSize};
 }
 
-// A host calls these two once for every string it reads; flattened (the images
-// are linked with link-time optimisation) each is one function, with the
-// format's reading inlined, and no inner calls but the allocator's.
+// A host calls these once for every string it reads or writes; flattened (the
+// images are linked with link-time optimisation) each is one function with the
+// format's code inlined. What stays a call is the allocator and code built for
+// SSE2, which a function for any processor cannot take in.
 __attribute__((flatten)) TTextStringList* WINAPI GetStrings(int32_t position, int32_t) {
   return StringsAt(DataView.Data, DataView.DataSize, position);
 }
 
-void WINAPI GetData(HostString* variable, const TTextStringList* list) { StoreEncoded(variable, list); }
+__attribute__((flatten)) void WINAPI GetData(HostString* variable, const TTextStringList* list) {
+  StoreEncoded(variable, list);
+}
 
 __attribute__((flatten)) void WINAPI DisposeStrings(TTextStringList* list) { DisposeList(list); }
 }

@@ -4,21 +4,9 @@
 #include "../runtime/CopyBytes.h"
 #include "Needs.h"
 
-// A new string of `header` bytes, left zero for the caller to fill, followed by
-// the node strings of `list` in reading order, cut after `cap` payload bytes.
-// Null only when header and payload are both empty. Allocated once, at its
-// final size; the list is only read. Inline, so that each format's GetData is
-// one function.
-inline HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) {
-  const TTextString* first = list ? list->First : nullptr;
-  if (first && !first->Next && first->Str) {
-    // One node, what a host mostly hands back: one pass, its length is the total.
-    const uint32_t length = HostStringLength(first->Str) < cap ? HostStringLength(first->Str) : cap;
-    HostString joined = HostStringNew(header + length);
-    __builtin_memset(joined, 0, header);
-    CopyBytes(joined + header, first->Str, length);
-    return joined;
-  }
+// JoinList for any number of nodes: a pass for the total, then the copies. Out
+// of line: taken into the flattened GetData, its loops ran slower.
+__attribute__((noinline)) inline HostString JoinNodes(const TTextStringList* list, uint32_t header, uint32_t cap) {
   // Saturates at the cap, so lists that share one string many times cannot wrap.
   uint32_t payload = 0;
   for (const TTextString* node = list ? list->First : nullptr; node && payload < cap; node = node->Next) {
@@ -41,3 +29,20 @@ inline HostString JoinList(const TTextStringList* list, uint32_t header, uint32_
   return joined;
 }
 
+// A new string of `header` bytes, left zero for the caller to fill, followed by
+// the node strings of `list` in reading order, cut after `cap` payload bytes.
+// Null only when header and payload are both empty. Allocated once, at its
+// final size; the list is only read. Inline, so that GetData of one node is one
+// function.
+inline HostString JoinList(const TTextStringList* list, uint32_t header, uint32_t cap) {
+  const TTextString* first = list ? list->First : nullptr;
+  if (first && !first->Next && first->Str) {
+    // One node, what a host mostly hands back: one pass, its length is the total.
+    const uint32_t length = HostStringLength(first->Str) < cap ? HostStringLength(first->Str) : cap;
+    HostString joined = HostStringNew(header + length);
+    __builtin_memset(joined, 0, header);
+    CopyBytes(joined + header, first->Str, length);
+    return joined;
+  }
+  return JoinNodes(list, header, cap);
+}
