@@ -87,12 +87,12 @@ uint64_t FloorGetStringsWithCalls(const TAllocator& allocator, const uint8_t* da
 uint64_t FloorGetStringsInExports(const TAllocator& allocator, const uint8_t* data, const TStringBlock& block) {
   ExportAllocator = allocator;
   ExportData = data;
-  const auto make = CallMakeInExport;
-  const auto free = CallFreeInExport;
+  const auto makeList = CallMakeInExport;
+  const auto freeList = CallFreeInExport;
   uint64_t copied = 0;
   for (size_t i = 0; i < block.Starts.size(); ++i) {
     const uint32_t length = block.Lengths[i];
-    free(make(block.Starts[i] + static_cast<int32_t>(block.Offset), static_cast<int32_t>(length)));
+    freeList(makeList(block.Starts[i] + static_cast<int32_t>(block.Offset), static_cast<int32_t>(length)));
     copied += length;
   }
   return copied;
