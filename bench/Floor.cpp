@@ -2,13 +2,7 @@
 
 namespace {
 
-// Named apart from the plug-ins' own copy, which the headers bring in: an
-// overload taking uint8_t* would win the call and the floor would time that.
-inline void RepMovsb(void* to, const void* from, uint32_t n) {
-  __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(n) : : "memory");
-}
-
-const uint32_t StringOverhead = 9;  // count, length, closing zero byte
+const uint32_t StringOverhead = sizeof(THostStringHeader) + 1;  // count, length, closing zero byte
 
 // The cheapest exports there can be: each removes its arguments and returns.
 // Called through pointers the compiler cannot see through, as a host calls.
@@ -35,7 +29,7 @@ __attribute__((noinline)) TTextStringList* __stdcall MakeInExport(int32_t from, 
   void* list = ExportAllocator.GetMem(sizeof(TTextStringList));
   void* node = ExportAllocator.GetMem(sizeof(TTextString));
   auto* string = static_cast<uint8_t*>(ExportAllocator.GetMem(length + static_cast<int32_t>(StringOverhead)));
-  RepMovsb(string + 8, ExportData + from, static_cast<uint32_t>(length));
+  CopyRepMovsb(string + 8, ExportData + from, static_cast<uint32_t>(length));
   *static_cast<THandOver*>(list) = {node, string};
   return static_cast<TTextStringList*>(list);
 }
@@ -64,7 +58,7 @@ uint64_t StringsFloor(const TAllocator& allocator, const uint8_t* data, const TS
     void* list = allocator.GetMem(sizeof(TTextStringList));
     void* node = allocator.GetMem(sizeof(TTextString));
     auto* string = static_cast<uint8_t*>(allocator.GetMem(static_cast<int32_t>(length + StringOverhead)));
-    RepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
+    CopyRepMovsb(string + 8, data + block.Starts[i] + block.Offset, length);
     copied += length;
     if (WithCalls) CallDisposeStrings(nullptr);
     allocator.FreeMem(string);
@@ -110,7 +104,7 @@ uint64_t FloorGetData(const TAllocator& allocator, const TListSet& set, uint32_t
     for (const TTextString* node = list->First; node && left; node = node->Next) {
       uint32_t length = HostStringLength(node->Str);
       if (length > left) length = left;
-      RepMovsb(to, node->Str, length);
+      CopyRepMovsb(to, node->Str, length);
       to += length;
       left -= length;
     }

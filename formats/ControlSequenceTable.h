@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "../runtime/Words.h"
+
 // One control sequence of a message: 5 to 7 bytes that begin with 0x1A and may
 // hold zero bytes; only the first Length bytes of Bytes belong to it.
 struct TControlSequence {
@@ -32,26 +34,20 @@ constexpr uint32_t ControlSequenceSlot(uint32_t low, uint32_t high) {
   return ((low ^ (high >> 8) ^ (high << 5)) * ControlSequenceHashFactor) >> (32 - ControlSequenceSlotBits);
 }
 
-inline uint32_t LoadWord(const uint8_t* at) {
-  uint32_t word;
-  __builtin_memcpy(&word, at, sizeof word);
-  return word;
-}
-
 // The entry whose bytes all lie in `at[0 .. available)` and equal them, or null.
 // Same answer as trying the entries in table order: at most one can match, and
 // since each entry's second byte is its length, that byte tells which bytes to
 // compare; data whose second byte is not 5, 6 or 7 matches none.
 inline const TControlSequence* FindControlSequence(const uint8_t* at, uint32_t available) {
   if (available < 5 || at[0] != 0x1A) return nullptr;
-  const uint32_t low = LoadWord(at + 1);
+  const uint32_t low = LoadWord32(at + 1);
   const uint32_t length = low & 0xFF;
   if (length - 5 > 2 || length > available) return nullptr;
-  const uint32_t high = LoadWord(at + length - 4);
+  const uint32_t high = LoadWord32(at + length - 4);
   const uint8_t slot = ControlSequenceSlots.Entry[ControlSequenceSlot(low, high)];
   if (slot == NoControlSequence) return nullptr;
   const TControlSequence& entry = ControlSequenceTable[slot];
-  return LoadWord(entry.Bytes + 1) == low && LoadWord(entry.Bytes + length - 4) == high ? &entry : nullptr;
+  return LoadWord32(entry.Bytes + 1) == low && LoadWord32(entry.Bytes + length - 4) == high ? &entry : nullptr;
 }
 
 // The length of the entry that begins at `at` (see FindControlSequence), or 0.

@@ -3,20 +3,13 @@
 #include <stdint.h>
 
 #include "Processor.h"
+#include "Words.h"
 
 // Copies between blocks that do not overlap, reading only from[0 .. n).
 // Most strings are short, and on most processors a short rep movsb costs more
 // in starting than in moving; there, up to ShortCopyBytes they move in
 // overlapping words.
 const uint32_t ShortCopyBytes = 256;
-
-inline uint32_t LoadWord32(const uint8_t* at) {
-  uint32_t word;
-  __builtin_memcpy(&word, at, sizeof word);
-  return word;
-}
-
-inline void StoreWord32(uint8_t* at, uint32_t word) { __builtin_memcpy(at, &word, sizeof word); }
 
 // 16 <= n <= ShortCopyBytes.
 __attribute__((target("sse2"))) inline void CopyShortWide(uint8_t* to, const uint8_t* from, uint32_t n) {
