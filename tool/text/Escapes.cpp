@@ -1,0 +1,109 @@
+#include "Escapes.h"
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
+
+}  // namespace
+
+void AppendByteEscape(std::string& text, uint8_t byte) {
+  static const char digits[] = "0123456789abcdef";
+  text += "\\x";
+  text += digits[byte >> 4];
+  text += digits[byte & 15];
+}
+
+void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
+  switch (c) {
+    case '\\': text += "\\\\"; return;
+    case '\n': text += "\\n"; return;
+    case '\r': text += "\\r"; return;
+    case '\t': text += "\\t"; return;
+  }
+  if (IsControl(c)) {
+    for (char byte : bytes) AppendByteEscape(text, static_cast<uint8_t>(byte));
+    return;
+  }
+  AppendUtf8(text, c);
+}
+
+bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::string* error) {
+  runs->clear();
+  auto add = [&](bool raw, const std::string& piece) {
+    if (runs->empty() || runs->back().Raw != raw) runs->push_back({raw, {}});
+    runs->back().Text += piece;
+  };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != '\\') {
+      add(false, std::string(1, shown[i]));
+      continue;
+    }
+    if (i + 1 == shown.size()) {
+      *error = "a backslash ends the text; write \\\\ for a backslash";
+      return false;
+    }
+    char next = shown[++i];
+    if (next == '\\') add(false, "\\");
+    else if (next == 'n') add(false, "\n");
+    else if (next == 'r') add(false, "\r");
+    else if (next == 't') add(false, "\t");
+    else if (next == 'x') {
+      int high = i + 1 < shown.size() ? HexValue(shown[i + 1]) : -1;
+      int low = i + 2 < shown.size() ? HexValue(shown[i + 2]) : -1;
+      if (high < 0 || low < 0) {
+        *error = "\\x needs two hex digits (\\x00 to \\xff)";
+        return false;
+      }
+      add(true, std::string(1, static_cast<char>(high * 16 + low)));
+      i += 2;
+    } else {
+      *error = std::string("unknown escape \\") + next + "; the escapes are \\\\ \\n \\r \\t \\xNN";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c) {
+  size_t i = *at;
+  uint8_t lead = static_cast<uint8_t>(text[i]);
+  int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
+           : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+  if (more < 0 || text.size() - i <= static_cast<size_t>(more)) return false;
+  char32_t value = more == 0 ? lead : lead & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    uint8_t next = static_cast<uint8_t>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    value = value << 6 | (next & 0x3F);
+  }
+  static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (value < least[more] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return false;
+  *c = value;
+  *at = i + 1 + more;
+  return true;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | c >> 12);
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | c >> 18);
+    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// How text views show bytes, so that whatever a view shows can be typed back:
+//   \\          a backslash
+//   \n \r \t    line feed, carriage return, tab (written in the view's encoding)
+//   \xNN        the byte NN itself, for a byte the view cannot show and for each
+//               byte of a control character
+// Everything else is the character itself, in UTF-8. Portable: no Windows.
+
+// Appends "\xNN".
+void AppendByteEscape(std::string& text, uint8_t byte);
+
+// Appends the character `c`, which the view read from `bytes`: as itself, as
+// one of the named escapes, or, for any other control character, as the
+// escapes of its bytes.
+void AppendShown(std::string& text, char32_t c, const std::string& bytes);
+
+// Shown text split back into what it says.
+struct TTextRun {
+  bool Raw;           // true: bytes from \xNN escapes, to be taken as they are
+  std::string Text;   // Raw: the bytes; else UTF-8 text with the named escapes resolved
+};
+
+// False, with *error saying why, for a lone backslash, an unknown escape or a
+// \x without two hex digits.
+bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::string* error);
+
+// UTF-8, portable. DecodeUtf8 reads one code point at text[*at] and steps
+// over it; false (stepping nothing) for a byte that starts no valid sequence,
+// an overlong form, a surrogate or a value beyond U+10FFFF.
+bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
+void AppendUtf8(std::string& text, char32_t c);
