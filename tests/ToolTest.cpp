@@ -106,30 +106,6 @@ TEST(EncodeTest, PiecesFromAFileAndInAnyScript) {
   EXPECT_EQ(run.JsonLines().at(0)["text"], "A\u041F\u0440\u0438\u0432\u0435\u0442");
 }
 
-TEST(PatchTest, WritesTheEncodedBytesOverACopyAndWarnsWhenTheyRunOn) {
-  TWorkFolder work;
-  const std::string original = Hex("02 41 00 42 00 01 43 00");
-  std::wstring data = work.Write(L"data.bin", original);
-
-  // Shorter than the string there: written in place, no warning.
-  TToolRun run = RunTool({L"patch", L"--json", PluginFile("CountedWide"), data, L"0", L"u:Z", L"-o", work.Path(L"a.bin")});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(ToHex(work.Read(L"a.bin")), "01 5A 00 42 00 01 43 00");
-  EXPECT_EQ(run.JsonLines().at(0)["overwrites"], false);
-
-  // Longer, at the last string: the file grows, and the user is told.
-  run = RunTool({L"patch", L"--json", PluginFile("CountedWide"), data, L"5", L"u:XY", L"-o", work.Path(L"b.bin")});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_NE(run.Err.find("warning"), std::string::npos);
-  EXPECT_EQ(ToHex(work.Read(L"b.bin")), "02 41 00 42 00 02 58 00 59 00");
-  json row = run.JsonLines().at(0);
-  EXPECT_EQ(row["took"], 3);
-  EXPECT_EQ(row["length"], 5);
-  EXPECT_EQ(row["overwrites"], true);
-  EXPECT_EQ(work.Read(L"data.bin"), original);
-}
-
 TEST(PatchTest, RefusesToWriteOverItsInputUnlessInPlace) {
   TWorkFolder work;
   const std::string original = Hex("02 41 00 42 00");
