@@ -15,6 +15,9 @@ struct TTextCase {
   const char* Text;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const TTextCase& c, std::ostream* out) { *out << c.Plugin; }
+
 class EncodeReadBackTest : public ::testing::TestWithParam<TTextCase> {};
 
 // The framing (a count) is no part of the text, so no character is shifted.

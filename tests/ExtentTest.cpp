@@ -34,6 +34,9 @@ struct TExtentCase {
   std::vector<TExtentRow> Rows;  // walk then stops at the end of the data
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const TExtentCase& c, std::ostream* out) { *out << c.Name; }
+
 class ExtentTest : public ::testing::TestWithParam<TExtentCase> {};
 
 TEST_P(ExtentTest, WalkStepsByTheExtentAndReadShowsIt) {

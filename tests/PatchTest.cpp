@@ -66,6 +66,9 @@ struct TPatchCase {
   std::vector<const char*> Warnings;  // a part of each warning line, in order
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const TPatchCase& c, std::ostream* out) { *out << c.Name; }
+
 class PatchCaseTest : public ::testing::TestWithParam<TPatchCase> {};
 
 TEST_P(PatchCaseTest, WritesThePatchAndWarnsOfEachLoss) {
