@@ -15,12 +15,9 @@ int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pie
   // The text is the string a host reads back from the bytes, not their framing.
   std::string text = ReadBack(session.Plugin, bytes);
   std::string cut = CutWarning(PiecesLength(list), text.size());
-  if (!cut.empty()) Err(cut);
   if (!output.empty()) {
     WriteFileAtomically(output, bytes);
-    return DoneExit;
-  }
-  if (options.Style.Json) {
+  } else if (options.Style.Json) {
     Out(JsonLine({{"length", bytes.size()},
                   {"bytes", HexOf(bytes)},
                   {"text", TextView(text, options.Style.Text)},
@@ -30,5 +27,6 @@ int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pie
     Out(std::to_string(bytes.size()) + "  " + HexOf(bytes, options.Style.Full) + "  |" +
         TextView(text, options.Style.Text, options.Style.Full) + "|\n");
   }
+  if (!cut.empty()) Err(cut);
   return DoneExit;
 }

@@ -59,7 +59,8 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   std::string oldString = found ? "the old string at " + std::to_string(position) + " (extent " +
                                       std::to_string(oldExtent) + (old.Exact ? "" : ", an estimate") + ")"
                                 : "no string at " + std::to_string(position);
-  size_t overwritten = std::min(end, data.size()) > position + oldExtent ? std::min(end, data.size()) - position - oldExtent : 0;
+  size_t overwrittenEnd = std::min(end, data.size()), oldEnd = position + oldExtent;
+  size_t overwritten = overwrittenEnd > oldEnd ? overwrittenEnd - oldEnd : 0;
   if (bytes.size() > oldExtent && static_cast<size_t>(position) < data.size())
     warnings += "tbx: warning: the new bytes (" + std::to_string(bytes.size()) + ") run past " + oldString +
                 (overwritten ? ": they overwrite the " + std::to_string(overwritten) + " bytes that follow\n"
@@ -67,9 +68,9 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   if (left > filled)
     warnings += "tbx: warning: " + std::to_string(left) + " bytes of " + oldString +
                 " are left after the new ones; give --fill XX to fill them\n";
-  if (!warnings.empty()) Err(warnings);
 
   WriteFileAtomically(output, patched);
+  if (!warnings.empty()) Err(warnings);
   nlohmann::json row = {{"output", output},
                         {"position", position},
                         {"length", bytes.size()},
