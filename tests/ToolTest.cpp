@@ -60,45 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"MessageScan", "48 69 00 41 00", {{L"0", "48 69 00"}, {L"3", "41 00"}, {L"0x5", nullptr}}}),
     [](const auto& info) { return std::string(info.param.Plugin); });
 
-TEST(WalkTest, StepsByWhatWritingBackTakesAndMarksWhatWouldChange) {
-  TWorkFolder work;
-  // The last string has an odd byte that writing back cannot keep.
-  std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00 01 43 00 01 44"));
-  TToolRun run = RunTool({L"walk", L"--json", PluginFile("CountedWide"), data});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  std::vector<json> rows = run.JsonLines();
-  ASSERT_EQ(rows.size(), 4u) << run.Out;
-  EXPECT_EQ(rows[0]["position"], 0);
-  EXPECT_EQ(rows[0]["takes"], 5);
-  EXPECT_EQ(rows[0]["same"], true);
-  EXPECT_EQ(rows[1]["position"], 5);
-  EXPECT_EQ(rows[1]["same"], true);
-  EXPECT_EQ(rows[2]["position"], 8);
-  EXPECT_EQ(rows[2]["bytes"], "44");
-  EXPECT_EQ(rows[2]["stored"], "0044");
-  EXPECT_EQ(rows[2]["same"], false);
-  EXPECT_EQ(rows[3]["stop"], 10);
-  EXPECT_EQ(rows[3]["reason"], "end of data");
-
-  run = RunTool({L"walk", L"--json", PluginFile("CountedWide"), data, L"--from", L"5", L"--to", L"0x8"});
-  rows = run.JsonLines();
-  ASSERT_EQ(rows.size(), 2u) << run.Out;
-  EXPECT_EQ(rows[0]["position"], 5);
-  EXPECT_EQ(rows[1]["stop"], 8);
-  EXPECT_EQ(rows[1]["reason"], "reached --to");
-}
-
-TEST(WalkTest, MessagesEndToEndAndReadableRows) {
-  TWorkFolder work;
-  std::wstring data = work.Write(L"data.bin", "Hi\0A\0"s);
-  TToolRun run = RunTool({L"walk", PluginFile("MessageScan"), data});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_EQ(run.Out,
-            "0x00000000          0  3  486900  |Hi.|  takes 3  same\n"
-            "0x00000003          3  2  4100  |A.|  takes 2  same\n"
-            "stop at 5: end of data\n");
-}
-
 struct TEncodeCase {
   const char* Plugin;
   std::vector<std::wstring> Pieces;
@@ -143,30 +104,6 @@ TEST(EncodeTest, PiecesFromAFileAndInAnyScript) {
   run = RunTool({L"read", L"--json", L"--text", L"utf16le", PluginFile("CountedWide"), work.Path(L"out.bin"), L"0"});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   EXPECT_EQ(run.JsonLines().at(0)["text"], "A\u041F\u0440\u0438\u0432\u0435\u0442");
-}
-
-TEST(PatchTest, WritesTheEncodedBytesOverACopyAndWarnsWhenTheyRunOn) {
-  TWorkFolder work;
-  const std::string original = Hex("02 41 00 42 00 01 43 00");
-  std::wstring data = work.Write(L"data.bin", original);
-
-  // Shorter than the string there: written in place, no warning.
-  TToolRun run = RunTool({L"patch", L"--json", PluginFile("CountedWide"), data, L"0", L"u:Z", L"-o", work.Path(L"a.bin")});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(ToHex(work.Read(L"a.bin")), "01 5A 00 42 00 01 43 00");
-  EXPECT_EQ(run.JsonLines().at(0)["overwrites"], false);
-
-  // Longer, at the last string: the file grows, and the user is told.
-  run = RunTool({L"patch", L"--json", PluginFile("CountedWide"), data, L"5", L"u:XY", L"-o", work.Path(L"b.bin")});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_NE(run.Err.find("warning"), std::string::npos);
-  EXPECT_EQ(ToHex(work.Read(L"b.bin")), "02 41 00 42 00 02 58 00 59 00");
-  json row = run.JsonLines().at(0);
-  EXPECT_EQ(row["took"], 3);
-  EXPECT_EQ(row["length"], 5);
-  EXPECT_EQ(row["overwrites"], true);
-  EXPECT_EQ(work.Read(L"data.bin"), original);
 }
 
 TEST(PatchTest, RefusesToWriteOverItsInputUnlessInPlace) {

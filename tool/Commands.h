@@ -1,6 +1,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pie
 struct TPatchOptions {
   std::string File, Position, Output;
   std::vector<std::string> Pieces;
+  std::optional<std::string> Fill;  // none: old bytes after shorter new ones stay
   bool InPlace = false;
 };
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch);

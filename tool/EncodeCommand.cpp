@@ -4,21 +4,29 @@
 #include "Files.h"
 #include "PluginCalls.h"
 #include "Session.h"
+#include "ToolError.h"
+#include "WriteBack.h"
 
 int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pieces, const std::string& output) {
   std::vector<TPiece> list = ParsePieces(pieces);
   TSession session;
   OpenSession(session, options.Plugin, options.Allocator);
   std::string bytes = Encode(session.Plugin, list);
+  // The text is the string a host reads back from the bytes, not their framing.
+  std::string text = ReadBack(session.Plugin, bytes);
+  std::string cut = CutWarning(PiecesLength(list), text.size());
   if (!output.empty()) {
     WriteFileAtomically(output, bytes);
-    return 0;
-  }
-  if (options.Style.Json) {
-    Out(JsonLine({{"length", bytes.size()}, {"bytes", HexOf(bytes)}, {"text", TextView(bytes, options.Style.Text)}}));
+  } else if (options.Style.Json) {
+    Out(JsonLine({{"length", bytes.size()},
+                  {"bytes", HexOf(bytes)},
+                  {"text", TextView(text, options.Style.Text)},
+                  {"pieces_length", PiecesLength(list)},
+                  {"reads_back", text.size()}}));
   } else {
     Out(std::to_string(bytes.size()) + "  " + HexOf(bytes, options.Style.Full) + "  |" +
-        TextView(bytes, options.Style.Text, options.Style.Full) + "|\n");
+        TextView(text, options.Style.Text, options.Style.Full) + "|\n");
   }
-  return 0;
+  if (!cut.empty()) Err(cut);
+  return DoneExit;
 }

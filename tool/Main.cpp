@@ -75,6 +75,7 @@ int wmain() {
   patchCommand->add_option("PIECE", patch.Pieces, "as for encode")->required();
   patchCommand->add_option("-o", patch.Output, "the file to write");
   patchCommand->add_flag("--in-place", patch.InPlace, "allow writing over FILE itself");
+  patchCommand->add_option("--fill", patch.Fill, "fill the rest of a longer old string with this byte (hex, e.g. 00)");
 
   CLI::App* checkCommand = app.add_subcommand("check", "what a host relies on, one PASS or FAIL line each");
   AddPluginOptions(checkCommand, options, true);

@@ -1,14 +1,27 @@
 // tbx patch: a copy of a file with encoded pieces written over it at a position.
+#include <cctype>
+
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
 #include "PluginCalls.h"
 #include "Session.h"
+#include "StringExtent.h"
 #include "ToolError.h"
+#include "WriteBack.h"
+
+// --fill: one byte as two hex digits.
+static int ParseFill(const std::string& fill) {
+  bool hex = fill.size() == 2 && std::isxdigit(static_cast<unsigned char>(fill[0])) &&
+             std::isxdigit(static_cast<unsigned char>(fill[1]));
+  if (!hex) throw TToolError("bad --fill '" + fill + "': one byte as two hex digits, such as 00 or 20");
+  return std::stoi(fill, nullptr, 16);
+}
 
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   int32_t position = ParsePosition(patch.Position);
   std::vector<TPiece> pieces = ParsePieces(patch.Pieces);
+  int fill = patch.Fill ? ParseFill(*patch.Fill) : -1;
   std::string output = patch.Output.empty() && patch.InPlace ? patch.File : patch.Output;
   if (output.empty()) throw TToolError("patch needs -o OUT (or --in-place to write over FILE)");
   std::string data = ReadWholeFile(patch.File);
@@ -22,25 +35,61 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   OpenSession(session, options.Plugin, options.Allocator);
   std::string bytes = Encode(session.Plugin, pieces);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  std::string old, stored;
-  size_t took = StringAt(session.Plugin, position, &old, &stored) ? stored.size() : 0;
+  TStringExtent old;
+  bool found = ExtentAt(session.Plugin, data, position, &old);
+  size_t oldExtent = found ? static_cast<size_t>(old.Extent) : 0;
   if (static_cast<uint64_t>(position) + bytes.size() > INT32_MAX)
     throw TToolError("the patched file would be larger than a host's data block can be");
 
   std::string patched = data;
-  if (position + bytes.size() > patched.size()) patched.resize(position + bytes.size());
+  size_t end = position + bytes.size();
+  if (end > patched.size()) patched.resize(end);
   patched.replace(static_cast<size_t>(position), bytes.size(), bytes);
-  bool overwrites = bytes.size() > took;
-  if (overwrites)
-    Err("tbx: warning: the new bytes (" + std::to_string(bytes.size()) + ") are longer than the string at " +
-        std::to_string(position) + " took (" + std::to_string(took) + "); they overwrite what follows\n");
+  size_t left = oldExtent > bytes.size() ? oldExtent - bytes.size() : 0;
+  size_t filled = fill >= 0 ? left : 0;
+  patched.replace(end, filled, filled, static_cast<char>(fill));
+
+  // What the pieces were meant to give, against what a host reads back.
+  std::string warnings;
+  std::string alone = ReadBack(session.Plugin, bytes);
+  warnings += CutWarning(PiecesLength(pieces), alone.size());
+  std::string meant = filled ? ReadBack(session.Plugin, patched.substr(position, bytes.size() + filled)) : alone;
+  std::string inPlace = ReadBack(session.Plugin, patched, position);
+  warnings += RunOnWarning(position, meant.size(), inPlace.size(), session.Plugin.NeedEnd());
+  std::string oldString = found ? "the old string at " + std::to_string(position) + " (extent " +
+                                      std::to_string(oldExtent) + (old.Exact ? "" : ", an estimate") + ")"
+                                : "no string at " + std::to_string(position);
+  size_t overwrittenEnd = std::min(end, data.size()), oldEnd = position + oldExtent;
+  size_t overwritten = overwrittenEnd > oldEnd ? overwrittenEnd - oldEnd : 0;
+  if (bytes.size() > oldExtent && static_cast<size_t>(position) < data.size())
+    warnings += "tbx: warning: the new bytes (" + std::to_string(bytes.size()) + ") run past " + oldString +
+                (overwritten ? ": they overwrite the " + std::to_string(overwritten) + " bytes that follow\n"
+                             : ": the file grows by " + std::to_string(end - data.size()) + " bytes\n");
+  if (left > filled)
+    warnings += "tbx: warning: " + std::to_string(left) + " bytes of " + oldString +
+                " are left after the new ones; give --fill XX to fill them\n";
+
   WriteFileAtomically(output, patched);
-  nlohmann::json row = {{"output", output}, {"position", position}, {"length", bytes.size()},
-                        {"took", took}, {"overwrites", overwrites}, {"size", patched.size()}};
+  if (!warnings.empty()) Err(warnings);
+  nlohmann::json row = {{"output", output},
+                        {"position", position},
+                        {"length", bytes.size()},
+                        {"old_extent", oldExtent},
+                        {"old_extent_exact", found && old.Exact},
+                        {"overwrites", overwritten > 0},
+                        {"left", left - filled},
+                        {"filled", filled},
+                        {"pieces_length", PiecesLength(pieces)},
+                        {"reads_back", alone.size()},
+                        {"reads_in_place", inPlace.size()},
+                        {"size", patched.size()}};
   if (options.Style.Json)
     Out(JsonLine(row));
   else
     Out("wrote " + output + ": " + std::to_string(bytes.size()) + " bytes at " + std::to_string(position) +
-        " where the string took " + std::to_string(took) + ", " + std::to_string(patched.size()) + " bytes in all\n");
-  return 0;
+        (found ? " where the old string's extent was " + std::to_string(oldExtent) + (old.Exact ? "" : " (an estimate)")
+               : " where there was no string") +
+        (filled ? ", the " + std::to_string(filled) + " bytes after them filled with " + *patch.Fill : "") + ", " +
+        std::to_string(patched.size()) + " bytes in all\n");
+  return DoneExit;
 }

@@ -1,9 +1,11 @@
-// tbx read: the string at each position, or "none".
+// tbx read: the string at each position with its extent, or "none".
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
-#include "PluginCalls.h"
+#include "Pieces.h"
 #include "Session.h"
+#include "StringExtent.h"
+#include "ToolError.h"
 
 int RunRead(const TPluginOptions& options, const std::string& file, const std::vector<std::string>& positions) {
   std::vector<int32_t> at;
@@ -12,10 +14,19 @@ int RunRead(const TPluginOptions& options, const std::string& file, const std::v
   TSession session;
   OpenSession(session, options.Plugin, options.Allocator);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+  bool warned = false;
   for (int32_t position : at) {
-    std::string bytes;
-    bool found = StringAt(session.Plugin, position, &bytes);
-    Out(StringRow(options.Style, position, found ? &bytes : nullptr));
+    TStringExtent found;
+    if (!ExtentAt(session.Plugin, data, position, &found)) {
+      Out(StringRow(options.Style, position, nullptr, ExtentFields(nullptr)));
+      continue;
+    }
+    if (!warned) {
+      std::string warning = RuleWarning(found, position);
+      warned = !warning.empty();
+      if (warned) Err(warning);
+    }
+    Out(StringRow(options.Style, position, &found.Bytes, ExtentFields(&found), ExtentText(found)));
   }
-  return 0;
+  return DoneExit;
 }

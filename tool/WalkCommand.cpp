@@ -1,10 +1,12 @@
-// tbx walk: the strings laid end to end, each stepped over by the bytes that
-// writing it back would take, and whether those are the bytes that stand there.
+// tbx walk: the strings laid end to end, each stepped over by its extent, with
+// what writing it back would store and whether those bytes stand there.
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
-#include "PluginCalls.h"
+#include "Pieces.h"
 #include "Session.h"
+#include "StringExtent.h"
+#include "ToolError.h"
 
 int RunWalk(const TPluginOptions& options, const std::string& file, const std::string& from, const std::string& to) {
   int32_t position = from.empty() ? 0 : ParsePosition(from);
@@ -16,6 +18,7 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
 
   std::string reason;
+  bool warned = false;
   int64_t at = position;
   for (;;) {
     if (at >= end) {
@@ -26,26 +29,29 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
       reason = "reached --to";
       break;
     }
-    std::string bytes, stored;
-    if (!StringAt(session.Plugin, static_cast<int32_t>(at), &bytes, &stored)) {
-      Out(StringRow(options.Style, at, nullptr));
+    TStringExtent found;
+    if (!ExtentAt(session.Plugin, data, static_cast<int32_t>(at), &found)) {
+      Out(StringRow(options.Style, at, nullptr, ExtentFields(nullptr)));
       reason = "no string here";
       break;
     }
-    bool same = data.compare(static_cast<size_t>(at), stored.size(), stored) == 0 &&
-                static_cast<uint64_t>(at) + stored.size() <= data.size();
-    std::string note = "takes " + std::to_string(stored.size()) + (same ? "  same" : "  differs: " + HexOf(stored, options.Style.Full));
-    Out(StringRow(options.Style, at, &bytes,
-                  {{"takes", stored.size()}, {"same", same}, {"stored", HexOf(stored)}}, note));
-    if (stored.empty()) {
-      reason = "writing it back takes 0 bytes";
+    if (!warned) {
+      std::string warning = RuleWarning(found, at);
+      warned = !warning.empty();
+      if (warned) Err(warning);
+    }
+    std::string note = ExtentText(found) + "  stores " + std::to_string(found.Stored.size()) +
+                       (found.Same ? "  same" : "  differs: " + HexOf(found.Stored, options.Style.Full));
+    Out(StringRow(options.Style, at, &found.Bytes, ExtentFields(&found), note));
+    if (found.Extent == 0) {
+      reason = "the string there occupies 0 bytes";
       break;
     }
-    at += static_cast<int64_t>(stored.size());
+    at += found.Extent;
   }
   if (options.Style.Json)
     Out(JsonLine({{"stop", at}, {"reason", reason}}));
   else
     Out("stop at " + std::to_string(at) + ": " + reason + "\n");
-  return 0;
+  return DoneExit;
 }

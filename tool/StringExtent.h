@@ -1,0 +1,46 @@
+#pragma once
+#include <stdint.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/HostPlugin.h"
+
+// How many bytes of the data a string occupies from its position: its extent.
+// The host's interface does not say. GetStrings gives the string without its
+// framing (a count, say), and GetData gives what writing it back stores, which
+// a plug-in may cut (a count of 300 characters stored as 255). The framing
+// GetData adds to a short piece of the same string, added to the string's
+// length, gives the extent wherever writing back cuts nothing. Where the
+// stored bytes stand in the data, they are the extent, and the rule is
+// checked against them.
+
+// A string of up to this many bytes is its own short piece; a longer one gives
+// its first and last bytes, this many in all, far below any cap.
+const size_t ShortPieceBytes = 64;
+
+struct TStringExtent {
+  std::string Bytes;      // the string GetStrings gives: its first node
+  std::string Stored;     // what GetData gives for that list: writing it back unchanged
+  int64_t Framing = 0;    // what GetData adds to a short piece of the string
+  int64_t Estimate = 0;   // Bytes' length and Framing, no further than the end of the data
+  int64_t Extent = 0;     // Stored's length where Same, else Estimate
+  bool Same = false;      // Stored stands in the data at the position
+  bool Exact = false;     // Same, and Estimate agrees with it
+};
+
+// The string at `position` of `data`, which must be the plug-in's data view.
+// False when GetStrings gives null there.
+bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent);
+
+// The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
+// and same; each null for no string.
+nlohmann::json ExtentFields(const TStringExtent* extent);
+
+// "extent 602", with " (estimate)" unless it is exact.
+std::string ExtentText(const TStringExtent& extent);
+
+// Empty where the rule held, else a warning line that says the estimates of
+// this plug-in may be wrong: its stored bytes stand in the data, yet the rule
+// gives another extent.
+std::string RuleWarning(const TStringExtent& extent, int64_t position);
