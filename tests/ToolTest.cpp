@@ -94,8 +94,8 @@ TEST(WalkTest, MessagesEndToEndAndReadableRows) {
   TToolRun run = RunTool({L"walk", PluginFile("MessageScan"), data});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   EXPECT_EQ(run.Out,
-            "0x00000000          0  3  486900  |Hi.|  takes 3  same\n"
-            "0x00000003          3  2  4100  |A.|  takes 2  same\n"
+            "0x00000000          0  3  486900  |Hi\\x00|  takes 3  same\n"
+            "0x00000003          3  2  4100  |A\\x00|  takes 2  same\n"
             "stop at 5: end of data\n");
 }
 
