@@ -74,7 +74,7 @@ int wmain() {
 
   CLI::App* encode = app.add_subcommand("encode", "the bytes GetData gives for a list of pieces");
   AddPluginOptions(encode, options, true);
-  encode->add_option("PIECE", pieces, "hex, @FILE, - (empty), a:TEXT (bytes), u:TEXT (UTF-16LE)")->required();
+  encode->add_option("PIECE", pieces, "hex, @FILE, - (empty), a:TEXT (UTF-8), u:TEXT (UTF-16LE), t:TEXT (in the --text view); TEXT may hold escapes")->required();
   encode->add_option("-o", output, "write the bytes raw to this file");
 
   CLI::App* patchCommand = app.add_subcommand("patch", "a copy of a file with encoded pieces written at a position");

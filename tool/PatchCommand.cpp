@@ -8,7 +8,7 @@
 
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   int32_t position = ParsePosition(patch.Position);
-  std::vector<TPiece> pieces = ParsePieces(patch.Pieces);
+  std::vector<TPiece> pieces = ParsePieces(patch.Pieces, options.Style.Text);
   std::string output = patch.Output.empty() && patch.InPlace ? patch.File : patch.Output;
   if (output.empty()) throw TToolError("patch needs -o OUT (or --in-place to write over FILE)");
   std::string data = ReadWholeFile(patch.File);
