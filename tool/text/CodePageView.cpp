@@ -34,22 +34,26 @@ bool DecodeOne(const TCodePage& page, const char* bytes, int size, char32_t* c) 
   return length == size && std::string(again, length) == std::string(bytes, size);
 }
 
-size_t ShowCodePage(const TTextView& view, const std::string& bytes, size_t at, std::string& shown) {
-  const TCodePage& page = *view.CodePage;
+size_t ShowOne(const TCodePage& page, const std::string& bytes, size_t at, std::string& shown) {
   uint8_t first = static_cast<uint8_t>(bytes[at]);
   if (page.Single[first] != NoCharacter) {
-    AppendShown(shown, page.Single[first], bytes.substr(at, 1));
+    AppendShown(shown, page.Single[first], bytes.data() + at, 1);
     return 1;
   }
   for (size_t size = 2; size <= page.MaxCharSize && size <= bytes.size() - at; ++size) {
     char32_t c;
     if (DecodeOne(page, bytes.data() + at, static_cast<int>(size), &c)) {
-      AppendShown(shown, c, bytes.substr(at, size));
+      AppendShown(shown, c, bytes.data() + at, size);
       return size;
     }
   }
   AppendByteEscape(shown, first);
   return 1;
+}
+
+size_t ShowCodePage(const TTextView& view, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
+  while (at < limit) at += ShowOne(*view.CodePage, bytes, at, shown);
+  return at;
 }
 
 bool WriteCodePage(const TTextView& view, const std::string& text, std::string& bytes, std::string* error) {

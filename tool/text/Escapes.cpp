@@ -21,6 +21,10 @@ void AppendByteEscape(std::string& text, uint8_t byte) {
 }
 
 void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
+  AppendShown(text, c, bytes.data(), bytes.size());
+}
+
+void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size_t size) {
   switch (c) {
     case '\\': text += "\\\\"; return;
     case '\n': text += "\\n"; return;
@@ -28,7 +32,7 @@ void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
     case '\t': text += "\\t"; return;
   }
   if (IsControl(c)) {
-    for (char byte : bytes) AppendByteEscape(text, static_cast<uint8_t>(byte));
+    for (size_t i = 0; i < size; ++i) AppendByteEscape(text, static_cast<uint8_t>(bytes[i]));
     return;
   }
   AppendUtf8(text, c);

@@ -21,6 +21,15 @@ void AppendByteEscape(std::string& text, uint8_t byte);
 // one of the named escapes, or, for any other control character, as the
 // escapes of its bytes.
 void AppendShown(std::string& text, char32_t c, const std::string& bytes);
+// The same for the `size` bytes at `bytes`; inline for the printable ASCII of
+// most text, since views call it once per character.
+void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size_t size);
+inline void AppendShown(std::string& text, char32_t c, const char* bytes, size_t size) {
+  if (c >= 0x20 && c < 0x7F && c != '\\')
+    text += static_cast<char>(c);
+  else
+    AppendShownOutOfLine(text, c, bytes, size);
+}
 
 // Shown text split back into what it says.
 struct TTextRun {

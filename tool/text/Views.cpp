@@ -22,7 +22,7 @@ std::string CannotWrite(const std::string& text, size_t at, const TTextView& vie
   return NameOfCharacter(text, at) + " cannot be written in " + view.Name;
 }
 
-size_t ShowHex(const TTextView&, const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowHex(const std::string& bytes, size_t at, std::string& shown) {
   static const char digits[] = "0123456789abcdef";
   shown += digits[ByteAt(bytes, at) >> 4];
   shown += digits[ByteAt(bytes, at) & 15];
@@ -36,8 +36,8 @@ bool WriteHex(const TTextView&, const std::string& text, std::string& bytes, std
   return true;
 }
 
-size_t ShowLatin1(const TTextView&, const std::string& bytes, size_t at, std::string& shown) {
-  AppendShown(shown, ByteAt(bytes, at), bytes.substr(at, 1));
+size_t ShowLatin1(const std::string& bytes, size_t at, std::string& shown) {
+  AppendShown(shown, ByteAt(bytes, at), bytes.data() + at, 1);
   return 1;
 }
 
@@ -55,14 +55,14 @@ bool WriteLatin1(const TTextView& view, const std::string& text, std::string& by
   return true;
 }
 
-size_t ShowUtf8(const TTextView&, const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowUtf8(const std::string& bytes, size_t at, std::string& shown) {
   size_t next = at;
   char32_t c;
   if (!DecodeUtf8(bytes, &next, &c)) {
     AppendByteEscape(shown, ByteAt(bytes, at));
     return 1;
   }
-  AppendShown(shown, c, bytes.substr(at, next - at));
+  AppendShown(shown, c, bytes.data() + at, next - at);
   return next - at;
 }
 
@@ -81,7 +81,7 @@ unsigned UnitAt(const std::string& bytes, size_t at) {
 }
 
 template <bool BigEndian>
-size_t ShowUtf16(const TTextView&, const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowUtf16(const std::string& bytes, size_t at, std::string& shown) {
   if (bytes.size() - at < 2) {  // an odd byte at the end
     AppendByteEscape(shown, ByteAt(bytes, at));
     return 1;
@@ -90,7 +90,7 @@ size_t ShowUtf16(const TTextView&, const std::string& bytes, size_t at, std::str
   if (unit >= 0xD800 && unit < 0xDC00 && bytes.size() - at >= 4) {
     unsigned low = UnitAt<BigEndian>(bytes, at + 2);
     if (low >= 0xDC00 && low < 0xE000) {
-      AppendShown(shown, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes.substr(at, 4));
+      AppendShown(shown, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes.data() + at, 4);
       return 4;
     }
   }
@@ -99,7 +99,7 @@ size_t ShowUtf16(const TTextView&, const std::string& bytes, size_t at, std::str
     AppendByteEscape(shown, ByteAt(bytes, at + 1));
     return 2;
   }
-  AppendShown(shown, unit, bytes.substr(at, 2));
+  AppendShown(shown, unit, bytes.data() + at, 2);
   return 2;
 }
 
@@ -125,13 +125,21 @@ bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, s
   return true;
 }
 
+// A view's Show from the function that shows one character and returns its
+// length; inlined, so that a row costs no call per character.
+template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown)>
+size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
+  while (at < limit) at += ShowOne(bytes, at, shown);
+  return at;
+}
+
 }  // namespace
 
-TTextView HexView() { return {"hex", ShowHex, WriteHex, nullptr}; }
-TTextView Latin1View() { return {"latin1", ShowLatin1, WriteLatin1, nullptr}; }
-TTextView Utf8View() { return {"utf8", ShowUtf8, WriteUtf8, nullptr}; }
-TTextView Utf16LeView() { return {"utf16le", ShowUtf16<false>, WriteUtf16<false>, nullptr}; }
-TTextView Utf16BeView() { return {"utf16be", ShowUtf16<true>, WriteUtf16<true>, nullptr}; }
+TTextView HexView() { return {"hex", ShowEach<ShowHex>, WriteHex, nullptr}; }
+TTextView Latin1View() { return {"latin1", ShowEach<ShowLatin1>, WriteLatin1, nullptr}; }
+TTextView Utf8View() { return {"utf8", ShowEach<ShowUtf8>, WriteUtf8, nullptr}; }
+TTextView Utf16LeView() { return {"utf16le", ShowEach<ShowUtf16<false>>, WriteUtf16<false>, nullptr}; }
+TTextView Utf16BeView() { return {"utf16be", ShowEach<ShowUtf16<true>>, WriteUtf16<true>, nullptr}; }
 
 bool PortableView(const std::string& name, TTextView* view) {
   for (TTextView (*make)() : {HexView, Latin1View, Utf8View, Utf16LeView, Utf16BeView}) {
@@ -152,8 +160,7 @@ std::string ShowText(const TTextView& view, const std::string& bytes) {
 std::string ShowText(const TTextView& view, const std::string& bytes, size_t limit, bool* cut) {
   std::string shown;
   shown.reserve(std::min(bytes.size(), limit) + 8);
-  size_t at = 0;
-  while (at < bytes.size() && at < limit) at += view.ShowNext(view, bytes, at, shown);
+  size_t at = view.Show(view, bytes, 0, std::min(limit, bytes.size()), shown);
   *cut = at < bytes.size();
   return shown;
 }

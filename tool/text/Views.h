@@ -14,9 +14,9 @@ struct TCodePage;  // what a cpNNN view reads (CodePageView.h)
 // view share that data, which no one changes once the view is made.
 struct TTextView {
   std::string Name;
-  // Appends how the character at bytes[at] (at < size) is shown; returns how
-  // many bytes it took, at least 1.
-  size_t (*ShowNext)(const TTextView& view, const std::string& bytes, size_t at, std::string& shown);
+  // Appends how the characters from bytes[at] are shown, each that starts
+  // before `limit` (<= size) whole; returns where the last one ends.
+  size_t (*Show)(const TTextView& view, const std::string& bytes, size_t at, size_t limit, std::string& shown);
   // Appends UTF-8 text, its escapes already resolved, as bytes of the view.
   // False, with *error naming the character, for one the view cannot write.
   bool (*Write)(const TTextView& view, const std::string& text, std::string& bytes, std::string* error);
