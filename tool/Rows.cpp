@@ -1,19 +1,8 @@
 #include "Rows.h"
 
-#include <algorithm>
 #include <cstdio>
 
-std::string HexOf(const std::string& bytes, bool full) {
-  static const char digits[] = "0123456789abcdef";
-  size_t shown = full ? bytes.size() : std::min(bytes.size(), CutBytes);
-  std::string hex;
-  for (size_t i = 0; i < shown; ++i) {
-    hex += digits[static_cast<uint8_t>(bytes[i]) >> 4];
-    hex += digits[static_cast<uint8_t>(bytes[i]) & 15];
-  }
-  if (shown < bytes.size()) hex += "...";
-  return hex;
-}
+std::string HexOf(const std::string& bytes, bool full) { return TextView(bytes, HexView(), full); }
 
 std::string TextView(const std::string& bytes, const TTextView& view, bool full) {
   bool cut;

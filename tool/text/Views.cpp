@@ -125,8 +125,8 @@ bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, s
   return true;
 }
 
-// A view's Show from the function that shows one character and returns its
-// length; inlined, so that a row costs no call per character.
+// Show for a view that reads one character at a time, with that character's
+// function inlined: a row costs one call, not one per character.
 template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown)>
 size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
   while (at < limit) at += ShowOne(bytes, at, shown);
