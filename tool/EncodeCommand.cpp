@@ -8,7 +8,7 @@
 #include "WriteBack.h"
 
 int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pieces, const std::string& output) {
-  std::vector<TPiece> list = ParsePieces(pieces);
+  std::vector<TPiece> list = ParsePieces(pieces, options.Style.Text);
   TSession session;
   OpenSession(session, options.Plugin, options.Allocator);
   std::string bytes = Encode(session.Plugin, list);

@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "CrashReport.h"
 #include "ToolError.h"
+#include "text/ViewNames.h"
 
 namespace {
 
@@ -17,9 +18,17 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows) {
   if (!rows) return;
   command->add_flag("--json", options.Style.Json, "one JSON object per line");
   command->add_flag("--full", options.Style.Full, "show every byte, not the first 64");
-  command->add_option("--text", options.Style.Text, "the text view")
-      ->check(CLI::IsMember({"hex", "latin1", "utf16le"}))
-      ->default_val("latin1");
+  TTextView& view = options.Style.Text;
+  command
+      ->add_option_function<std::string>(
+          "--text",
+          [&view](const std::string& name) {
+            std::string error;
+            if (!ViewNamed(name, &view, &error)) throw CLI::ValidationError("--text", error);
+          },
+          std::string("the text view: ") + ViewNamesHelp + "; bytes it cannot show appear as escapes")
+      ->type_name("VIEW")
+      ->default_str("latin1");
 }
 
 // CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16.
@@ -65,7 +74,7 @@ int wmain() {
 
   CLI::App* encode = app.add_subcommand("encode", "the bytes GetData gives for a list of pieces");
   AddPluginOptions(encode, options, true);
-  encode->add_option("PIECE", pieces, "hex, @FILE, - (empty), a:TEXT (bytes), u:TEXT (UTF-16LE)")->required();
+  encode->add_option("PIECE", pieces, "hex, @FILE, - (empty), a:TEXT (UTF-8), u:TEXT (UTF-16LE), t:TEXT (in the --text view); TEXT may hold escapes")->required();
   encode->add_option("-o", output, "write the bytes raw to this file");
 
   CLI::App* patchCommand = app.add_subcommand("patch", "a copy of a file with encoded pieces written at a position");

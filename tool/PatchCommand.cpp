@@ -20,7 +20,7 @@ static int ParseFill(const std::string& fill) {
 
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   int32_t position = ParsePosition(patch.Position);
-  std::vector<TPiece> pieces = ParsePieces(patch.Pieces);
+  std::vector<TPiece> pieces = ParsePieces(patch.Pieces, options.Style.Text);
   int fill = patch.Fill ? ParseFill(*patch.Fill) : -1;
   std::string output = patch.Output.empty() && patch.InPlace ? patch.File : patch.Output;
   if (output.empty()) throw TToolError("patch needs -o OUT (or --in-place to write over FILE)");

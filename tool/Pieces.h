@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Views.h"
+
 // One node of a list the tool hands to GetData.
 struct TPiece {
   bool Empty = false;  // a node whose string is null
@@ -14,12 +16,17 @@ struct TPiece {
 //   41004200   hex digits, two per byte
 //   @PATH      the bytes of a file
 //   -          an empty node
-//   a:TEXT     the argument's own bytes
+//   a:TEXT     TEXT as UTF-8
 //   u:TEXT     TEXT as UTF-16LE
-// Throws TToolError for bad hex or an unreadable file.
-TPiece ParsePiece(const std::string& argument);
-std::vector<TPiece> ParsePieces(const std::vector<std::string>& arguments);
+//   t:TEXT     TEXT in `view`, the command's text view
+// TEXT holds the escapes the views show: \\ \n \r \t, and \xNN for the byte NN
+// itself. Windows hands arguments over as UTF-16, so the bytes of an argument
+// in another encoding never arrive: write them as t:TEXT in their view, or as
+// \xNN. Throws TToolError for bad hex, a bad escape, a character the view
+// cannot write or an unreadable file.
+TPiece ParsePiece(const std::string& argument, const TTextView& view);
+std::vector<TPiece> ParsePieces(const std::vector<std::string>& arguments, const TTextView& view);
 
-// A position: decimal (a leading minus allowed) or 0x hex, within 32 bits
+// A position: decimal or 0x hex, either with a leading minus, within 32 bits
 // signed. Throws TToolError otherwise.
 int32_t ParsePosition(const std::string& argument);

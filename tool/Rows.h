@@ -4,11 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "text/Views.h"
+
 // How strings are shown: readable rows, or one JSON object per line.
 struct TOutputStyle {
   bool Json = false;
-  bool Full = false;             // readable rows show all bytes, not the first 64
-  std::string Text = "latin1";   // the text view: hex, latin1 or utf16le
+  bool Full = false;                 // readable rows show all bytes, not the first 64
+  TTextView Text = Latin1View();     // the text view (--text)
 };
 
 const size_t CutBytes = 64;
@@ -16,8 +18,10 @@ const size_t CutBytes = 64;
 // "41004200"; cut to the first CutBytes bytes and "..." unless `full`.
 std::string HexOf(const std::string& bytes, bool full = true);
 
-// The bytes as text of the given view, non-printable characters as '.'.
-std::string TextView(const std::string& bytes, const std::string& view, bool full = true);
+// The bytes as shown text of the view, with escapes for what it cannot show.
+// Unless `full`, only the characters that start in the first CutBytes bytes,
+// and "..." when bytes are left.
+std::string TextView(const std::string& bytes, const TTextView& view, bool full = true);
 
 // One line (with its newline) for the string at a position, `bytes` null for
 // "none". JSON: {"position", "length", "bytes" (all of them, hex), "text"} with

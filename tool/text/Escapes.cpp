@@ -2,16 +2,16 @@
 
 namespace {
 
-int HexValue(char c) {
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
+
+}  // namespace
+
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
-
-}  // namespace
 
 void AppendByteEscape(std::string& text, uint8_t byte) {
   static const char digits[] = "0123456789abcdef";
@@ -21,6 +21,10 @@ void AppendByteEscape(std::string& text, uint8_t byte) {
 }
 
 void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
+  AppendShown(text, c, bytes.data(), bytes.size());
+}
+
+void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size_t size) {
   switch (c) {
     case '\\': text += "\\\\"; return;
     case '\n': text += "\\n"; return;
@@ -28,7 +32,7 @@ void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
     case '\t': text += "\\t"; return;
   }
   if (IsControl(c)) {
-    for (char byte : bytes) AppendByteEscape(text, static_cast<uint8_t>(byte));
+    for (size_t i = 0; i < size; ++i) AppendByteEscape(text, static_cast<uint8_t>(bytes[i]));
     return;
   }
   AppendUtf8(text, c);
@@ -55,8 +59,8 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
     else if (next == 'r') add(false, "\r");
     else if (next == 't') add(false, "\t");
     else if (next == 'x') {
-      int high = i + 1 < shown.size() ? HexValue(shown[i + 1]) : -1;
-      int low = i + 2 < shown.size() ? HexValue(shown[i + 2]) : -1;
+      int high = i + 1 < shown.size() ? HexDigitValue(shown[i + 1]) : -1;
+      int low = i + 2 < shown.size() ? HexDigitValue(shown[i + 2]) : -1;
       if (high < 0 || low < 0) {
         *error = "\\x needs two hex digits (\\x00 to \\xff)";
         return false;

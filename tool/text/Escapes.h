@@ -11,6 +11,9 @@
 //               byte of a control character
 // Everything else is the character itself, in UTF-8. Portable: no Windows.
 
+// 0 to 15 for the hex digits 0-9, a-f and A-F; -1 for any other character.
+int HexDigitValue(char c);
+
 // Appends "\xNN".
 void AppendByteEscape(std::string& text, uint8_t byte);
 
@@ -18,6 +21,15 @@ void AppendByteEscape(std::string& text, uint8_t byte);
 // one of the named escapes, or, for any other control character, as the
 // escapes of its bytes.
 void AppendShown(std::string& text, char32_t c, const std::string& bytes);
+// The same for the `size` bytes at `bytes`; inline for the printable ASCII of
+// most text, since views call it once per character.
+void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size_t size);
+inline void AppendShown(std::string& text, char32_t c, const char* bytes, size_t size) {
+  if (c >= 0x20 && c < 0x7F && c != '\\')
+    text += static_cast<char>(c);
+  else
+    AppendShownOutOfLine(text, c, bytes, size);
+}
 
 // Shown text split back into what it says.
 struct TTextRun {

@@ -1,0 +1,212 @@
+#include "Views.h"
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Escapes.h"
+
+namespace {
+
+uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
+
+// Steps over one character of text that a view is to write.
+bool NextCharacter(const std::string& text, size_t* at, char32_t* c, std::string* error) {
+  if (DecodeUtf8(text, at, c)) return true;
+  *error = "the text holds the byte " + NameOfCharacter(text, *at) + ", which is not UTF-8";
+  return false;
+}
+
+std::string CannotWrite(const std::string& text, size_t at, const TTextView& view) {
+  return NameOfCharacter(text, at) + " cannot be written in " + view.Name;
+}
+
+size_t ShowHex(const std::string& bytes, size_t at, std::string& shown) {
+  static const char digits[] = "0123456789abcdef";
+  shown += digits[ByteAt(bytes, at) >> 4];
+  shown += digits[ByteAt(bytes, at) & 15];
+  return 1;
+}
+
+bool WriteHex(const TTextView&, const std::string& text, std::string& bytes, std::string* error) {
+  std::string more;
+  if (!HexToBytes(text, &more, error)) return false;
+  bytes += more;
+  return true;
+}
+
+size_t ShowLatin1(const std::string& bytes, size_t at, std::string& shown) {
+  AppendShown(shown, ByteAt(bytes, at), bytes.data() + at, 1);
+  return 1;
+}
+
+bool WriteLatin1(const TTextView& view, const std::string& text, std::string& bytes, std::string* error) {
+  for (size_t at = 0; at < text.size();) {
+    size_t start = at;
+    char32_t c;
+    if (!NextCharacter(text, &at, &c, error)) return false;
+    if (c > 0xFF) {
+      *error = CannotWrite(text, start, view);
+      return false;
+    }
+    bytes += static_cast<char>(c);
+  }
+  return true;
+}
+
+size_t ShowUtf8(const std::string& bytes, size_t at, std::string& shown) {
+  size_t next = at;
+  char32_t c;
+  if (!DecodeUtf8(bytes, &next, &c)) {
+    AppendByteEscape(shown, ByteAt(bytes, at));
+    return 1;
+  }
+  AppendShown(shown, c, bytes.data() + at, next - at);
+  return next - at;
+}
+
+bool WriteUtf8(const TTextView&, const std::string& text, std::string& bytes, std::string* error) {
+  for (size_t at = 0; at < text.size();) {
+    char32_t c;
+    if (!NextCharacter(text, &at, &c, error)) return false;
+  }
+  bytes += text;
+  return true;
+}
+
+template <bool BigEndian>
+unsigned UnitAt(const std::string& bytes, size_t at) {
+  return BigEndian ? ByteAt(bytes, at) << 8 | ByteAt(bytes, at + 1) : ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8;
+}
+
+template <bool BigEndian>
+size_t ShowUtf16(const std::string& bytes, size_t at, std::string& shown) {
+  if (bytes.size() - at < 2) {  // an odd byte at the end
+    AppendByteEscape(shown, ByteAt(bytes, at));
+    return 1;
+  }
+  unsigned unit = UnitAt<BigEndian>(bytes, at);
+  if (unit >= 0xD800 && unit < 0xDC00 && bytes.size() - at >= 4) {
+    unsigned low = UnitAt<BigEndian>(bytes, at + 2);
+    if (low >= 0xDC00 && low < 0xE000) {
+      AppendShown(shown, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes.data() + at, 4);
+      return 4;
+    }
+  }
+  if (unit >= 0xD800 && unit < 0xE000) {  // a surrogate without its other half
+    AppendByteEscape(shown, ByteAt(bytes, at));
+    AppendByteEscape(shown, ByteAt(bytes, at + 1));
+    return 2;
+  }
+  AppendShown(shown, unit, bytes.data() + at, 2);
+  return 2;
+}
+
+template <bool BigEndian>
+void AppendUnit(std::string& bytes, unsigned unit) {
+  char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+  bytes += BigEndian ? high : low;
+  bytes += BigEndian ? low : high;
+}
+
+template <bool BigEndian>
+bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, std::string* error) {
+  for (size_t at = 0; at < text.size();) {
+    char32_t c;
+    if (!NextCharacter(text, &at, &c, error)) return false;
+    if (c < 0x10000) {
+      AppendUnit<BigEndian>(bytes, c);
+    } else {
+      AppendUnit<BigEndian>(bytes, 0xD800 + ((c - 0x10000) >> 10));
+      AppendUnit<BigEndian>(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return true;
+}
+
+// Show for a view that reads one character at a time, with that character's
+// function inlined: a row costs one call, not one per character.
+template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown)>
+size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
+  while (at < limit) at += ShowOne(bytes, at, shown);
+  return at;
+}
+
+}  // namespace
+
+TTextView HexView() { return {"hex", ShowEach<ShowHex>, WriteHex, nullptr}; }
+TTextView Latin1View() { return {"latin1", ShowEach<ShowLatin1>, WriteLatin1, nullptr}; }
+TTextView Utf8View() { return {"utf8", ShowEach<ShowUtf8>, WriteUtf8, nullptr}; }
+TTextView Utf16LeView() { return {"utf16le", ShowEach<ShowUtf16<false>>, WriteUtf16<false>, nullptr}; }
+TTextView Utf16BeView() { return {"utf16be", ShowEach<ShowUtf16<true>>, WriteUtf16<true>, nullptr}; }
+
+bool PortableView(const std::string& name, TTextView* view) {
+  for (TTextView (*make)() : {HexView, Latin1View, Utf8View, Utf16LeView, Utf16BeView}) {
+    TTextView candidate = make();
+    if (candidate.Name == name) {
+      *view = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ShowText(const TTextView& view, const std::string& bytes) {
+  bool cut;
+  return ShowText(view, bytes, bytes.size(), &cut);
+}
+
+std::string ShowText(const TTextView& view, const std::string& bytes, size_t limit, bool* cut) {
+  std::string shown;
+  shown.reserve(std::min(bytes.size(), limit) + 8);
+  size_t at = view.Show(view, bytes, 0, std::min(limit, bytes.size()), shown);
+  *cut = at < bytes.size();
+  return shown;
+}
+
+bool WriteShown(const TTextView& view, const std::string& shown, std::string* bytes, std::string* error) {
+  std::vector<TTextRun> runs;
+  if (!SplitShown(shown, &runs, error)) return false;
+  bytes->clear();
+  for (const TTextRun& run : runs) {
+    if (run.Raw)
+      *bytes += run.Text;
+    else if (!view.Write(view, run.Text, *bytes, error))
+      return false;
+  }
+  return true;
+}
+
+bool HexToBytes(const std::string& hex, std::string* bytes, std::string* error) {
+  for (size_t at = 0; at < hex.size(); ++at) {
+    if (HexDigitValue(hex[at]) < 0) {
+      *error = NameOfCharacter(hex, at) + " is not a hex digit";
+      return false;
+    }
+  }
+  if (hex.size() % 2 != 0) {
+    *error = "an odd number of digits (" + std::to_string(hex.size()) + "); two hex digits make a byte";
+    return false;
+  }
+  bytes->clear();
+  for (size_t at = 0; at < hex.size(); at += 2)
+    *bytes += static_cast<char>(HexDigitValue(hex[at]) * 16 + HexDigitValue(hex[at + 1]));
+  return true;
+}
+
+std::string NameOfCharacter(const std::string& text, size_t at) {
+  static const char digits[] = "0123456789ABCDEF";
+  size_t next = at;
+  char32_t c;
+  if (!DecodeUtf8(text, &next, &c)) {
+    uint8_t byte = ByteAt(text, at);
+    return std::string("0x") + digits[byte >> 4] + digits[byte & 15];
+  }
+  std::string code = "U+";
+  for (int shift = c > 0xFFFFF ? 20 : c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4) code += digits[c >> shift & 15];
+  std::string itself = text.substr(at, next - at), shown;
+  AppendShown(shown, c, itself);
+  if (shown != itself) return code;  // a control character
+  return c < 0x80 ? "'" + shown + "'" : "'" + shown + "' (" + code + ")";
+}
