@@ -106,10 +106,8 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   // Only the children run the plug-in's own code; here it is looked at as a file.
   if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES) throw TToolError("no plug-in file " + options.Plugin);
   RequireLibrary(plugin, "plug-in");
-  RequireLibrary(allocator, "allocator");
   TBoundAllocator bound;
-  std::string reason;
-  if (!LoadAllocator(allocator, &bound, &reason)) throw TToolError(Utf8(allocator) + ": " + reason);
+  LoadNamedAllocator(allocator, &bound);
   bool standIn = bound.Accounting.Present();
   if (options.Style.Json)
     Out(JsonLine({{"allocator", Utf8(bound.Path)}, {"stand_in", standIn}}));

@@ -111,6 +111,9 @@ int wmain() {
   child->add_option("--file", check.File);
   child->add_option("--positions", check.Positions);
 
+  // Set last: the commands made before take their parent's footer as their own.
+  app.footer("tbx COMMAND --help (or tbx help COMMAND) shows the options of one.");
+
   std::vector<std::string> arguments = Utf8Arguments();
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - (arguments.empty() ? 0 : 1));

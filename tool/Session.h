@@ -28,6 +28,10 @@ enum class TPluginUse {
 void OpenSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath,
                  TPluginUse use = TPluginUse::Command);
 
+// Loads the allocator at `path` (LoadAllocator); throws TToolError when it
+// does not load, saying why.
+void LoadNamedAllocator(const std::wstring& path, TBoundAllocator* bound);
+
 // Throws TToolError when the file (`what`: "plug-in" or "allocator") is not a
 // 32-bit Windows library.
 void RequireLibrary(const std::wstring& path, const std::string& what);

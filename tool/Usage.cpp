@@ -39,7 +39,8 @@ std::string ParseErrorLine(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 std::string HelpText(const CLI::App& app, const std::string& command) {
-  if (command.empty()) return app.help() + "\ntbx COMMAND --help (or tbx help COMMAND) shows the options of one.\n";
+  // Not app.help(): that is the help of the command given, here `help` itself.
+  if (command.empty()) return app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
   for (const CLI::App* c : app.get_subcommands([](const CLI::App* c) { return !c->get_group().empty(); }))
     if (c->get_name() == command) return c->help("tbx");
   throw TToolError("no command '" + command + "'; " + Commands(app));
