@@ -48,9 +48,8 @@ std::string ReadRecord(const std::string& record) {
 
 std::string ProgressText(const TChildRecord& seen) {
   if (seen.ProgressCount <= 0) return {};
-  return "check: " + seen.Running + " " + std::to_string(seen.ProgressDone) + " of " +
-         std::to_string(seen.ProgressCount) + " (" + std::to_string(seen.ProgressDone * 100 / seen.ProgressCount) +
-         "%)";
+  return "check: position " + std::to_string(seen.ProgressDone) + " of " + std::to_string(seen.ProgressCount) + " (" +
+         std::to_string(seen.ProgressDone * 100 / seen.ProgressCount) + "%)";
 }
 
 // Runs one group's child and gives every line it is to show: the child's own,
