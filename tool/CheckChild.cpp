@@ -349,9 +349,10 @@ int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, con
   if (group == "exports") {
     CheckExports(plugin);
   } else if (!plugin.FindExports()) {
+    const std::string why = std::string("the plug-in lacks an export (see ") + ExportsCheck + ")";
     for (const TCheckGroup& g : CheckGroups)
       if (g.Word == group)
-        for (const char* name : g.Checks) Verdict("skip", name, std::string("the plug-in lacks an export (see ") + ExportsCheck + ")");
+        for (const char* name : g.Checks) Verdict("skip", name, why);
   } else if (group == "calls") {
     CheckCalls(plugin);
   } else if (group == "description") {

@@ -111,7 +111,8 @@ int wmain() {
   child->add_option("--file", check.File);
   child->add_option("--positions", check.Positions);
 
-  // Set last: the commands made before take their parent's footer as their own.
+  // After the commands: each copies its parent's footer when it is made, and
+  // their help has no use for this one.
   app.footer("tbx COMMAND --help (or tbx help COMMAND) shows the options of one.");
 
   std::vector<std::string> arguments = Utf8Arguments();

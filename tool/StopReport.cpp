@@ -77,11 +77,12 @@ int WINAPI KeepMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT) {
 void WINAPI ReportStop(UINT code) {
   wchar_t number[16];
   _ultow(code, number, 10);
+  bool runtimeError = Box.Pending && std::wcsncmp(Box.Text, L"Runtime error ", 14) == 0;
   wchar_t line[1024] = L"tbx: the plug-in stopped the process with ";
-  Append(line, 1024, Box.Pending ? L"runtime error " : L"exit code ");
+  Append(line, 1024, runtimeError ? L"runtime error " : L"exit code ");
   Append(line, 1024, number);
+  if (runtimeError) Append(line, 1024, ErrorName(code));
   if (Box.Pending) {
-    Append(line, 1024, ErrorName(code));
     Append(line, 1024, L"; ");
     AppendBox(line, 1024);
     Box.Pending = false;

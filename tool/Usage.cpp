@@ -1,5 +1,7 @@
 #include "Usage.h"
 
+#include <cctype>
+
 #include "ToolError.h"
 
 namespace {
