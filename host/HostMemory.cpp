@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 
 TAllocator SharedAllocator() {
@@ -20,9 +21,11 @@ const TAllocator& Shared() {
   return allocator;
 }
 
+// A refusal is the host's own want of memory, for the program to report: a
+// fatal-error box would go unseen and end it with a code of its own.
 void* Get(uint32_t size) {
-  void* block = Shared().GetMem(static_cast<int32_t>(size));
-  if (!block) FatalAppExitA(0, "host stand-in: the shared allocator refused a block");
+  void* block = size <= INT32_MAX ? Shared().GetMem(static_cast<int32_t>(size)) : nullptr;
+  if (!block) throw std::bad_alloc();
   return block;
 }
 

@@ -15,7 +15,8 @@
 TAllocator SharedAllocator();
 
 // A counted string of `bytes` from the shared allocator, count `refCount`;
-// null for no bytes.
+// null for no bytes. Here and in HostMakeList a block the allocator refuses
+// throws std::bad_alloc.
 HostString HostMakeString(const std::string& bytes, int32_t refCount = 1);
 
 // A constant (count -1) laid in `storage`, which must outlive its use.

@@ -166,7 +166,7 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
   } cases[] = {
       {{L"read", plugin, work.Path(L"missing.bin"), L"0"}, "cannot open"},
       {{L"read", plugin, work.Path(L"big.bin"), L"0"}, "2147483647"},
-      {{L"read", notALibrary, data, L"0"}, "does not load"},
+      {{L"read", notALibrary, data, L"0"}, "is not a 32-bit Windows library"},
       {{L"read", work.Path(L"NoExports.tbx"), data, L"0"}, "lacks the export"},
       {{L"read", work.Path(L"missing.tbx"), data, L"0"}, "no plug-in"},
       {{L"read", plugin, data, L"12x"}, "bad position"},
@@ -177,8 +177,8 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
       {{L"read", plugin}, "required"},
       {{L"info", plugin, L"--allocator", work.Path(L"data.bin")}, "borlndmm.dll"},
       {{L"check", plugin, work.Path(L"missing.bin")}, "cannot open"},
-      {{L"check", notALibrary}, "does not load"},
-      {{L"frobnicate"}, "subcommand"},
+      {{L"check", notALibrary}, "is not a 32-bit Windows library"},
+      {{L"frobnicate"}, "no command 'frobnicate'"},
   };
   for (auto& c : cases) {
     TToolRun run = RunTool(c.Arguments);
@@ -322,7 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"WrongOrdinal", "exports by name and ordinal", "NeedEnd (ordinal 2)"},
         TFaultCase{"CrashInGetStrings", "GetStrings at every position", "exit code 0xC0000005"},
         TFaultCase{"DoubleFree", "DisposeStrings at every position",
-                   "exit code 204; message box \"Error\": Runtime error 204 at "}),
+                   "exit code 204; message box \"Error\": Runtime error 204 at "},
+        TFaultCase{"OverwrittenZero", "well-formed string", "no zero byte after the last"},
+        TFaultCase{"SharedCountKept", "Description", "the old value's count went from 2 to 2"},
+        TFaultCase{"FaultAtUnload", "unloading the plug-in", "access violation writing 0x00000000; the process ended "
+                                                             "with exit code 0xC0000005"},
+        TFaultCase{"RefusedAllocation", "GetData leaves the list",
+                   "exit code 203; message box \"Error\": Runtime error 203 at "}),
     [](const auto& info) { return std::string(info.param.Plugin); });
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "CallProbe.h"
-#include "CheckRecord.h"
+#include "CheckGroups.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
@@ -50,7 +50,16 @@ std::string Hex32(uintptr_t value) {
   return text;
 }
 
-LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
+// A few times a second, so that the parent can show how far a long group has
+// come and tell it from one that hangs; `last` is when it last wrote.
+void Progress(int64_t done, int64_t count, ULONGLONG& last) {
+  ULONGLONG now = GetTickCount64();
+  if (now - last < 200) return;
+  last = now;
+  Write("progress " + std::to_string(done) + " " + std::to_string(count));
+}
+
+void WriteCrash(const EXCEPTION_POINTERS* e) {
   const EXCEPTION_RECORD& r = *e->ExceptionRecord;
   std::string where = Crash.Position >= 0 ? " at position " + std::to_string(Crash.Position) : "";
   if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
@@ -65,7 +74,22 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
   } else {
     Write("crash " + Crash.Running + "\texception " + Hex32(r.ExceptionCode) + where);
   }
-  ExitProcess(r.ExceptionCode);
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
+  WriteCrash(e);
+  ExitProcess(e->ExceptionRecord->ExceptionCode);
+}
+
+// Once the group is done, a fault as the process unloads the plug-in is the
+// plug-in's too. The loader may swallow it (Wine's does), so it is seen first,
+// and it ends the process at once: ExitProcess is already under way.
+LONG WINAPI OnFaultAtUnload(EXCEPTION_POINTERS* e) {
+  DWORD code = e->ExceptionRecord->ExceptionCode;
+  if ((code & 0xF0000000u) != 0xC0000000u) return EXCEPTION_CONTINUE_SEARCH;  // not an error
+  WriteCrash(e);
+  TerminateProcess(GetCurrentProcess(), code);
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 void Guard(const GuardedData& data) {
@@ -85,7 +109,7 @@ bool WellFormed(HostString s, std::string* why) {
 }
 
 void CheckExports(THostPlugin& plugin) {
-  const std::string name = "exports by name and ordinal";
+  const std::string name = ExportsCheck;
   Running(name);
   std::string wrong;
   for (int i = 0; i < ExportCount; ++i) {
@@ -99,7 +123,7 @@ void CheckExports(THostPlugin& plugin) {
 }
 
 void CheckCalls(THostPlugin& plugin) {
-  const std::string name = "argument bytes and registers";
+  const std::string name = CallsCheck;
   Running(name);
   GuardedData data(SampleData());
   Guard(data);
@@ -116,7 +140,7 @@ void CheckCalls(THostPlugin& plugin) {
 }
 
 void CheckDescription(THostPlugin& plugin, const TAccounting& accounting) {
-  const std::string name = "Description";
+  const std::string name = DescriptionCheck;
   Running(name);
   std::string wrong;
   HostString old = HostMakeString("old", 2);  // one reference for the variable, one kept here
@@ -143,7 +167,7 @@ void CheckDescription(THostPlugin& plugin, const TAccounting& accounting) {
 }
 
 void CheckOutside(THostPlugin& plugin) {
-  const std::string name = "null outside the data";
+  const std::string name = OutsideCheck;
   Running(name);
   std::string wrong;
   auto expectNull = [&](int32_t position, const char* when) {
@@ -176,15 +200,16 @@ void CheckPositions(THostPlugin& plugin, const TAccounting& accounting, const TC
   std::string bytes = options.File.empty() ? SampleData() : ReadWholeFile(options.File);
   GuardedData data(bytes);
   Guard(data);
-  Crash.GuardCheck = "no read at or past the end";
+  Crash.GuardCheck = ReadPastEndCheck;
   plugin.SetVariables(data.Data(), data.Size());
   int64_t size = data.Size(), count = options.Positions > 0 && options.Positions < size ? options.Positions : size;
-  TFinding oneNode{"one-node list", {}}, blocks{"blocks of the bound allocator", {}},
-      formed{"well-formed string", {}}, back{"every block back after DisposeStrings", {}};
+  TFinding oneNode{OneNodeCheck, {}}, blocks{BlocksCheck, {}}, formed{WellFormedCheck, {}}, back{BlocksBackCheck, {}};
   const bool counted = accounting.Present();
+  ULONGLONG shown = GetTickCount64();
   for (int64_t i = 0; i < count; ++i) {
     int64_t position = count == size ? i : i * size / count;
     Running("GetStrings at every position", position);
+    Progress(i, count, shown);
     int32_t live = counted ? accounting.State()->LiveBlocks : 0;
     TTextStringList* list = plugin.GetStrings(static_cast<int32_t>(position));
     if (!list) {
@@ -214,7 +239,7 @@ void CheckPositions(THostPlugin& plugin, const TAccounting& accounting, const TC
       Verdict("fail", f->Name, std::to_string(f->Count) + " of " + where + "; first " + f->First);
     else
       Verdict("pass", f->Name, where);
-    if (f == &formed) Verdict("pass", "no read at or past the end", where + ", the data against an inaccessible page");
+    if (f == &formed) Verdict("pass", ReadPastEndCheck, where + ", the data against an inaccessible page");
   }
 }
 
@@ -255,7 +280,7 @@ std::string Differences(const TListShape& before, const TListShape& after, HostS
 }
 
 void CheckGetData(THostPlugin& plugin, const TAccounting& accounting) {
-  const std::string leaves = "GetData leaves the list", counted = "GetData gives a counted string";
+  const std::string leaves = GetDataLeavesCheck, counted = GetDataCountedCheck;
   Running(leaves);
   int32_t live = accounting.Present() ? accounting.State()->LiveBlocks : 0;
   std::vector<uint8_t> c1, c2, c3;
@@ -312,7 +337,7 @@ int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, con
   Running(LoadingCheck);
   TSession session;
   try {
-    OpenSession(session, options.Plugin, options.Allocator, false);
+    OpenSession(session, options.Plugin, options.Allocator, TPluginUse::Check);
   } catch (const TToolError& e) {
     Verdict("fail", LoadingCheck, e.what());
     Write("done");
@@ -324,7 +349,10 @@ int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, con
   if (group == "exports") {
     CheckExports(plugin);
   } else if (!plugin.FindExports()) {
-    Verdict("skip", group, "an export is missing");
+    const std::string why = std::string("the plug-in lacks an export (see ") + ExportsCheck + ")";
+    for (const TCheckGroup& g : CheckGroups)
+      if (g.Word == group)
+        for (const char* name : g.Checks) Verdict("skip", name, why);
   } else if (group == "calls") {
     CheckCalls(plugin);
   } else if (group == "description") {
@@ -337,5 +365,7 @@ int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, con
     CheckGetData(plugin, accounting);
   }
   Write("done");
+  Running(UnloadingCheck);
+  AddVectoredExceptionHandler(1, OnFaultAtUnload);
   return 0;
 }

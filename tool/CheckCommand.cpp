@@ -2,19 +2,24 @@
 // checks runs in a child process, so a plug-in that crashes or stops the
 // process fails a check instead of ending tbx.
 #include <cstdio>
+#include <set>
 
+#include "CheckGroups.h"
 #include "CheckRecord.h"
 #include "ChildProcess.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
+#include "Progress.h"
 #include "Session.h"
 #include "ToolError.h"
 
 namespace {
 
-const char* const Groups[] = {"exports", "calls", "description", "outside", "positions", "getdata"};
-const DWORD ChildTimeoutMs = 120000;
+// A child that writes nothing for this long hangs: a long group writes its
+// progress a few times a second.
+const ULONGLONG ChildSilenceMs = 120000;
+const DWORD PollMs = 250;
 
 std::string ExitText(DWORD code) {
   char text[64];
@@ -33,57 +38,94 @@ std::string TemporaryRecord() {
   return Utf8(path);
 }
 
+std::string ReadRecord(const std::string& record) {
+  try {
+    return ReadWholeFile(record);
+  } catch (const TToolError&) {
+    return {};
+  }
+}
+
+std::string ProgressText(const TChildRecord& seen) {
+  if (seen.ProgressCount <= 0) return {};
+  return "check: position " + std::to_string(seen.ProgressDone) + " of " + std::to_string(seen.ProgressCount) + " (" +
+         std::to_string(seen.ProgressDone * 100 / seen.ProgressCount) + "%)";
+}
+
+// Runs one group's child and gives every line it is to show: the child's own,
+// and a FAIL when the child did not end well.
+std::vector<TCheckLine> RunGroup(const TCheckGroup& group, const std::vector<std::string>& arguments,
+                                 TProgressLine& progress) {
+  std::string record = TemporaryRecord();
+  std::vector<std::string> childArguments = arguments;
+  childArguments.insert(childArguments.begin() + 2, {group.Word, record});
+  size_t seenSize = 0;
+  ULONGLONG changed = GetTickCount64();
+  auto waiting = [&] {
+    std::string contents = ReadRecord(record);
+    if (contents.size() != seenSize) {
+      seenSize = contents.size();
+      changed = GetTickCount64();
+      ShowProgress(progress, ProgressText(ParseChildRecord(contents)));
+    }
+    return GetTickCount64() - changed < ChildSilenceMs;
+  };
+  DWORD exitCode = 0;
+  bool silent = false;
+  bool started = RunSelf(childArguments, PollMs, waiting, &exitCode, &silent);
+  ClearProgress(progress);
+  TChildRecord seen = ParseChildRecord(ReadRecord(record));
+  DeleteFileW(Wide(record).c_str());
+  if (!started) seen.Lines.push_back({"FAIL", group.Checks[0], "the check's child process did not start"});
+  if (started && (!seen.Done || exitCode != 0)) {
+    std::string name = !seen.CrashName.empty() ? seen.CrashName : !seen.Running.empty() ? seen.Running : group.Checks[0];
+    std::string reason = silent ? "gave no sign of progress for " + std::to_string(ChildSilenceMs / 1000) + " s"
+                                : "the process ended with exit code " + ExitText(exitCode);
+    if (!seen.CrashDetail.empty()) reason = seen.CrashDetail + "; " + reason;
+    if (!seen.BoxText.empty()) reason += "; message box \"" + seen.BoxCaption + "\": " + seen.BoxText;
+    seen.Lines.push_back({"FAIL", name, reason});
+  }
+  // Checks that the end of the child left without a line of their own.
+  for (const char* check : group.Checks) {
+    bool named = false;
+    for (const TCheckLine& line : seen.Lines) named = named || line.Name == check;
+    if (!named && !seen.Done) seen.Lines.push_back({"skipped", check, "not run to its end: the process ended first"});
+  }
+  return seen.Lines;
+}
+
 }  // namespace
 
 int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   // Bad input is found here, once, before any child starts.
-  if (!check.File.empty()) ReadWholeFile(check.File);
+  if (!check.File.empty() && ReadWholeFile(check.File).empty())
+    throw TToolError(check.File + " is empty: there is nothing to read");
   std::wstring plugin = FullPath(Wide(options.Plugin));
   std::wstring allocator = AllocatorPathFor(plugin, options.Allocator);
   // Only the children run the plug-in's own code; here it is looked at as a file.
   if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES) throw TToolError("no plug-in file " + options.Plugin);
-  HMODULE image = LoadLibraryExW(plugin.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (!image) throw TToolError("the plug-in " + options.Plugin + " does not load (Windows error " + std::to_string(GetLastError()) + ")");
-  FreeLibrary(image);
+  RequireLibrary(plugin, "plug-in");
   TBoundAllocator bound;
-  std::string reason;
-  if (!LoadAllocator(allocator, &bound, &reason)) throw TToolError(Utf8(allocator) + ": " + reason);
+  LoadNamedAllocator(allocator, &bound);
   bool standIn = bound.Accounting.Present();
   if (options.Style.Json)
     Out(JsonLine({{"allocator", Utf8(bound.Path)}, {"stand_in", standIn}}));
   else
     Out("allocator " + Utf8(bound.Path) + (standIn ? " (the accounting stand-in)" : " (block accounting: skipped)") + "\n");
 
+  // The child's arguments; RunGroup puts the group's word and record after the plug-in.
+  std::vector<std::string> arguments = {CheckChildCommand, Utf8(plugin), "--allocator", Utf8(allocator)};
+  if (!check.File.empty()) arguments.insert(arguments.end(), {"--file", Utf8(FullPath(Wide(check.File)))});
+  if (check.Positions > 0) arguments.insert(arguments.end(), {"--positions", std::to_string(check.Positions)});
+  TProgressLine progress = ProgressLine();
   bool allPass = true;
-  for (const char* group : Groups) {
-    std::string record = TemporaryRecord();
-    std::vector<std::string> arguments = {CheckChildCommand, Utf8(plugin), group, record, "--allocator",
-                                          Utf8(allocator)};
-    if (!check.File.empty()) arguments.insert(arguments.end(), {"--file", Utf8(FullPath(Wide(check.File)))});
-    if (check.Positions > 0) arguments.insert(arguments.end(), {"--positions", std::to_string(check.Positions)});
-    DWORD exitCode = 0;
-    bool timedOut = false;
-    bool started = RunSelf(arguments, ChildTimeoutMs, &exitCode, &timedOut) || timedOut;
-    std::string contents;
-    try {
-      contents = ReadWholeFile(record);
-    } catch (...) {
-    }
-    DeleteFileW(Wide(record).c_str());
-    TChildRecord seen = ParseChildRecord(contents);
-    if (!started) seen.Lines.push_back({"FAIL", group, "the check's child process did not start"});
-    if (started && (!seen.Done || exitCode != 0)) {
-      std::string name = !seen.CrashName.empty() ? seen.CrashName : !seen.Running.empty() ? seen.Running : group;
-      std::string reason = timedOut ? "did not finish within " + std::to_string(ChildTimeoutMs / 1000) + " s"
-                                    : "the process ended with exit code " + ExitText(exitCode);
-      if (!seen.CrashDetail.empty()) reason = seen.CrashDetail + "; " + reason;
-      if (!seen.BoxText.empty()) reason += "; message box \"" + seen.BoxCaption + "\": " + seen.BoxText;
-      seen.Lines.push_back({"FAIL", name, reason});
-    }
+  std::set<std::pair<std::string, std::string>> shown;  // a fault at unloading fails every group alike: once
+  for (const TCheckGroup& group : CheckGroups) {
     bool loaded = true;
-    for (const TCheckLine& line : seen.Lines) {
-      allPass = allPass && line.Verdict != "FAIL";
+    for (const TCheckLine& line : RunGroup(group, arguments, progress)) {
       loaded = loaded && line.Name != LoadingCheck;
+      if (line.Verdict == "FAIL" && !shown.insert({line.Name, line.Reason}).second) continue;
+      allPass = allPass && line.Verdict != "FAIL";
       if (options.Style.Json)
         Out(JsonLine({{"check", line.Name}, {"verdict", line.Verdict}, {"reason", line.Reason}}));
       else
@@ -93,5 +135,5 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   }
   if (options.Style.Json) Out(JsonLine({{"passed", allPass}}));
   else Out(allPass ? "all checks pass\n" : "some checks FAIL\n");
-  return allPass ? 0 : 1;
+  return allPass ? DoneExit : IncompleteExit;
 }

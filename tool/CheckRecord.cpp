@@ -15,6 +15,7 @@ TChildRecord ParseChildRecord(const std::string& contents) {
     if (kind == "fail") record.Lines.push_back({"FAIL", name, reason});
     if (kind == "skip") record.Lines.push_back({"skipped", name, reason});
     if (kind == "running") record.Running = rest;
+    if (kind == "progress") std::istringstream(rest) >> record.ProgressDone >> record.ProgressCount;
     if (kind == "crash") record.CrashName = name, record.CrashDetail = reason;
     if (kind == "done") record.Done = true;
     if (kind == "text") record.BoxText = rest;

@@ -1,10 +1,13 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// Runs this same program with `arguments` (UTF-8) and waits at most
-// `timeoutMs`; the child shares the console. Its exit code, or false when it
-// did not start or was ended for taking too long (then *exitCode is 0).
-bool RunSelf(const std::vector<std::string>& arguments, DWORD timeoutMs, DWORD* exitCode, bool* timedOut);
+// Runs this same program with `arguments` (UTF-8); the child shares the
+// console. While it runs, `waiting` is called every `pollMs`; when it returns
+// false the child is ended and *ended set. *exitCode is the child's exit code
+// (0 when it was ended). False when the child did not start.
+bool RunSelf(const std::vector<std::string>& arguments, DWORD pollMs, const std::function<bool()>& waiting,
+             DWORD* exitCode, bool* ended);

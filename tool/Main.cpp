@@ -6,8 +6,10 @@
 #include "Commands.h"
 #include "Console.h"
 #include "CrashReport.h"
+#include "Pieces.h"
 #include "ToolError.h"
 #include "text/ViewNames.h"
+#include "Usage.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ std::vector<std::string> Utf8Arguments() {
   return arguments;
 }
 
+// CLI11's own checks of a number say "not in range 0 to 1.8e308".
+const CLI::Validator PositionCount(
+    [](std::string& text) -> std::string {
+      bool digits = !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+      long long n = digits ? std::stoll(text) : 0;
+      return n >= 1 && n <= INT32_MAX ? "" : "wants a count from 1 to 2147483647, not '" + text + "'";
+    },
+    "N");
+
+// A walk whose --to comes before its --from would stop at once without a word.
+void RequireOrderedRange(const std::string& from, const std::string& to) {
+  if (!from.empty() && !to.empty() && ParsePosition(to) < ParsePosition(from))
+    throw TToolError("--to " + to + " comes before --from " + from);
+}
+
 }  // namespace
 
 int wmain() {
@@ -52,6 +69,7 @@ int wmain() {
   app.require_subcommand(1);
   // "/path" is a file name here, not an option; subcommands inherit this.
   app.allow_windows_style_options(false);
+  app.set_version_flag("--version", std::string("tbx ") + TBX_VERSION, "the version of tbx");
   TPluginOptions options;
   std::string file, from, to, output, group, record;
   std::vector<std::string> positions, pieces;
@@ -89,8 +107,11 @@ int wmain() {
   CLI::App* checkCommand = app.add_subcommand("check", "what a host relies on, one PASS or FAIL line each");
   AddPluginOptions(checkCommand, options, true);
   checkCommand->add_option("FILE", check.File, "data to read at every position (default: built-in sample)");
-  checkCommand->add_option("--positions", check.Positions, "sample this many positions evenly")
-      ->check(CLI::PositiveNumber);
+  checkCommand->add_option("--positions", check.Positions, "sample this many positions evenly")->check(PositionCount);
+
+  CLI::App* help = app.add_subcommand("help", "the commands, or the options of one");
+  std::string helpCommand;
+  help->add_option("COMMAND", helpCommand, "the command");
 
   CLI::App* child = app.add_subcommand(CheckChildCommand, "");
   child->group("");
@@ -100,21 +121,33 @@ int wmain() {
   child->add_option("--file", check.File);
   child->add_option("--positions", check.Positions);
 
+  // After the commands: each copies its parent's footer when it is made, and
+  // their help has no use for this one.
+  app.footer("tbx COMMAND --help (or tbx help COMMAND) shows the options of one.");
+
   std::vector<std::string> arguments = Utf8Arguments();
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - (arguments.empty() ? 0 : 1));
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     Out(app.help());  // the help of the command given, if any
-    return 0;
+    return DoneExit;
+  } catch (const CLI::CallForVersion& e) {
+    Out(std::string(e.what()) + "\n");
+    return DoneExit;
   } catch (const CLI::ParseError& e) {
-    Err(std::string("tbx: ") + e.what() + "\n");
+    Err("tbx: " + ParseErrorLine(app, e) + "\n");
     return BadInputExit;
   }
 
   try {
+    if (help->parsed()) {
+      Out(HelpText(app, helpCommand));
+      return DoneExit;
+    }
     if (info->parsed()) return RunInfo(options);
     if (read->parsed()) return RunRead(options, file, positions);
+    if (walk->parsed()) RequireOrderedRange(from, to);
     if (walk->parsed()) return RunWalk(options, file, from, to);
     if (encode->parsed()) return RunEncode(options, pieces, output);
     if (patchCommand->parsed()) return RunPatch(options, patch);
@@ -125,7 +158,7 @@ int wmain() {
     return BadInputExit;
   } catch (const std::bad_alloc&) {
     Err("tbx: not enough memory\n");
-    return BadInputExit;
+    return OutOfMemoryExit;
   } catch (const std::exception& e) {
     Err(std::string("tbx: ") + e.what() + "\n");
     return BadInputExit;

@@ -2,6 +2,8 @@
 
 #include "Console.h"
 #include "Files.h"
+#include "LibraryFile.h"
+#include "StopReport.h"
 #include "ToolError.h"
 
 static bool Exists(const std::wstring& path) {
@@ -16,13 +18,28 @@ std::wstring AllocatorPathFor(const std::wstring& pluginPath, const std::string&
   return ProgramFolderW() + L"borlndmm.dll";
 }
 
-void OpenSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath, bool needExports) {
+void RequireLibrary(const std::wstring& path, const std::string& what) {
+  std::string reason = NotA32BitLibrary(path);
+  if (!reason.empty()) throw TToolError("the " + what + " " + Utf8(path) + " is not a 32-bit Windows library: " + reason);
+}
+
+void LoadNamedAllocator(const std::wstring& path, TBoundAllocator* bound) {
+  if (!Exists(path)) throw TToolError("no allocator " + Utf8(path));
+  // LoadAllocator says it when the name is wrong; a file of the right name that
+  // is no library would get only "Windows error 193" from it.
+  size_t slash = path.find_last_of(L"\\/");
+  if (_wcsicmp(path.c_str() + (slash == std::wstring::npos ? 0 : slash + 1), L"borlndmm.dll") == 0)
+    RequireLibrary(path, "allocator");
+  std::string reason;
+  if (!LoadAllocator(path, bound, &reason)) throw TToolError(Utf8(path) + ": " + reason);
+}
+
+void OpenSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath, TPluginUse use) {
   session.PluginPath = FullPath(Wide(pluginPath));
   if (!Exists(session.PluginPath)) throw TToolError("no plug-in file " + pluginPath);
   std::wstring allocator = AllocatorPathFor(session.PluginPath, allocatorPath);
-  if (!Exists(allocator)) throw TToolError("no allocator " + Utf8(allocator));
-  std::string reason;
-  if (!LoadAllocator(allocator, &session.Allocator, &reason)) throw TToolError(Utf8(allocator) + ": " + reason);
+  RequireLibrary(session.PluginPath, "plug-in");
+  LoadNamedAllocator(allocator, &session.Allocator);
   SetLastError(0);
   session.Plugin.Module = LoadLibraryW(session.PluginPath.c_str());
   if (!session.Plugin.Module)
@@ -30,7 +47,8 @@ void OpenSession(TSession& session, const std::string& pluginPath, const std::st
                      ")");
   if (!PluginBoundAllocator(session.Plugin.Module, session.Allocator))
     throw TToolError("the plug-in " + pluginPath + " did not bind " + Utf8(session.Allocator.Path));
-  if (!session.Plugin.FindExports() && needExports) {
+  if (use == TPluginUse::Command) ReportStopsOnStderr(session.Plugin.Module);
+  if (!session.Plugin.FindExports() && use == TPluginUse::Command) {
     for (int i = 0; i < ExportCount; ++i)
       if (!session.Plugin.ByName[i] || !session.Plugin.ByOrdinal[i])
         throw TToolError("the plug-in " + pluginPath + " lacks the export " + ExportTable[i].Name + " (ordinal " +
