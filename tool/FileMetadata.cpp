@@ -47,23 +47,30 @@ bool ApplyWineMode(HANDLE file, const TFileMetadata& metadata) {
          SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, &descriptor);
 }
 
+// A file system without permissions (FAT) has none to keep.
+bool HasNoPermissions(DWORD code) { return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION; }
+
 }  // namespace
 
 bool ReadMetadata(const std::wstring& path, TFileMetadata& metadata) {
   metadata.Attributes = GetFileAttributesW(path.c_str());
   if (metadata.Attributes == INVALID_FILE_ATTRIBUTES) return false;
+  metadata.Security.clear();
   DWORD needed = 0;
-  GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  if (!needed) return false;
+  if (!GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed) &&
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+    return HasNoPermissions(GetLastError());
   metadata.Security.resize(needed);
   return GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, metadata.Security.data(), needed, &needed);
 }
 
 bool ApplyMetadata(HANDLE file, const TFileMetadata& metadata) {
-  bool secured = RunsInWine() ? ApplyWineMode(file, metadata)
-                              : SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION,
-                                                        const_cast<unsigned char*>(metadata.Security.data()));
-  if (!secured) return false;
+  if (!metadata.Security.empty()) {
+    bool secured = RunsInWine() ? ApplyWineMode(file, metadata)
+                                : SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION,
+                                                          const_cast<unsigned char*>(metadata.Security.data()));
+    if (!secured && !HasNoPermissions(GetLastError())) return false;
+  }
   FILE_BASIC_INFO basic = {};
   basic.FileAttributes = metadata.Attributes & KeptAttributes;
   if (!basic.FileAttributes) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;

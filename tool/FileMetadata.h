@@ -8,7 +8,7 @@
 // and who may read and write it.
 struct TFileMetadata {
   DWORD Attributes = 0;
-  std::vector<unsigned char> Security;  // a self-relative descriptor with the DACL
+  std::vector<unsigned char> Security;  // a self-relative descriptor with the DACL; empty: none to keep
 };
 
 // False with GetLastError set when the file's security cannot be read.
