@@ -52,8 +52,7 @@ std::wstring FaultyFile(const char* name) {
   return BinPath(L"faulty\\" + std::wstring(n.begin(), n.end()) + L".tbx");
 }
 
-TToolRun RunTool(const std::vector<std::wstring>& arguments) {
-  TWorkFolder capture(L"capture");
+DWORD RunToolWith(const std::vector<std::wstring>& arguments, HANDLE out, HANDLE err) {
   std::wstring program = BinPath(L"tbx.exe");
   std::wstring command = QuoteArgument(program);
   for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
@@ -61,18 +60,26 @@ TToolRun RunTool(const std::vector<std::wstring>& arguments) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = INVALID_HANDLE_VALUE;
-  startup.hStdOutput = Capture(capture.Path(L"out"));
-  startup.hStdError = Capture(capture.Path(L"err"));
-  TToolRun run;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  DWORD exitCode = ~0u;
   PROCESS_INFORMATION process;
   if (CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
-  CloseHandle(startup.hStdOutput);
-  CloseHandle(startup.hStdError);
+  return exitCode;
+}
+
+TToolRun RunTool(const std::vector<std::wstring>& arguments) {
+  TWorkFolder capture(L"capture");
+  HANDLE out = Capture(capture.Path(L"out")), err = Capture(capture.Path(L"err"));
+  TToolRun run;
+  run.ExitCode = RunToolWith(arguments, out, err);
+  CloseHandle(out);
+  CloseHandle(err);
   run.Out = ReadAll(capture.Path(L"out"));
   run.Err = ReadAll(capture.Path(L"err"));
   return run;

@@ -16,6 +16,10 @@ struct TToolRun {
 
 TToolRun RunTool(const std::vector<std::wstring>& arguments);
 
+// The same with the given inheritable handles as its stdout and stderr; its
+// exit code.
+DWORD RunToolWith(const std::vector<std::wstring>& arguments, HANDLE out, HANDLE err);
+
 // Paths of what the build put beside the test program.
 std::wstring BinPath(const std::wstring& relative);
 std::wstring PluginFile(const char* name);  // plugins\NAME.tbx

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "Console.h"
+
 namespace {
 
 // Runs on the crashed thread with an unknown heap: format on the stack only.
@@ -15,6 +17,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
                         "tbx check runs each call in a child process and says which\n",
                         static_cast<unsigned long>(record->ExceptionCode),
                         static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->ExceptionAddress)));
+  FlushOut();  // the rows before the crash
   DWORD written;
   if (n > 0) WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
   return EXCEPTION_EXECUTE_HANDLER;

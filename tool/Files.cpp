@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "Console.h"
+#include "FileMetadata.h"
+#include "TemporaryFile.h"
 #include "ToolError.h"
 
 namespace {
-
-std::string WindowsError(DWORD code) {
-  wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text ? Utf8(text) : "Windows error " + std::to_string(code);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
 
 // Closes the handle when the scope ends.
 struct THandle {
@@ -29,12 +20,51 @@ struct THandle {
   }
 };
 
+bool IsFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsReadOnly(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), put = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &put, nullptr)) return false;
+    if (!put) return SetLastError(ERROR_WRITE_FAULT), false;
+    done += put;
+  }
+  return true;
+}
+
+void WriteStraight(const std::string& path, HANDLE device, const std::string& bytes) {
+  if (!WriteAll(device, bytes))
+    EndWith(OutputFailedExit, "tbx: cannot write " + path + ": " + WindowsError(GetLastError()) + "\n");
+}
+
+// The file the handle reaches: where a link points. The path as given when
+// the system cannot say.
+std::wstring FinalPath(HANDLE file, const std::wstring& given) {
+  DWORD n = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (!n) return given;
+  std::vector<wchar_t> final(n + 1);
+  n = GetFinalPathNameByHandleW(file, final.data(), n + 1, FILE_NAME_NORMALIZED);
+  return n && n <= final.size() ? std::wstring(final.data(), n) : given;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
   THandle file{CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.Value == INVALID_HANDLE_VALUE) throw TToolError("cannot open " + path + ": " + WindowsError(GetLastError()));
+  if (file.Value == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (IsFolder(Wide(path))) throw TToolError(path + " is a folder, not a file");
+    throw TToolError("cannot open " + path + ": " + WindowsError(code));
+  }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.Value, &size)) throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
   if (size.QuadPart > INT32_MAX)
@@ -44,7 +74,7 @@ std::string ReadWholeFile(const std::string& path) {
   try {
     bytes.resize(static_cast<size_t>(size.QuadPart));
   } catch (const std::bad_alloc&) {
-    throw TToolError("not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)");
+    EndWith(OutOfMemoryExit, "tbx: not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)\n");
   }
   for (size_t done = 0; done < bytes.size();) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), got = 0;
@@ -71,34 +101,45 @@ std::wstring FolderOf(const std::wstring& fullPath) {
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   std::wstring target = FullPath(Wide(path));
-  wchar_t temporary[MAX_PATH + 1];
-  std::wstring folder = FolderOf(target);
-  if (!GetTempFileNameW(folder.c_str(), L"tbx", 0, temporary))
-    throw TToolError("cannot write in the folder of " + path + ": " + WindowsError(GetLastError()));
-  auto fail = [&]() {
-    DWORD code = GetLastError();
-    DeleteFileW(temporary);
-    throw TToolError("cannot write " + path + ": " + WindowsError(code));
-  };
+  if (IsFolder(target)) throw TToolError(path + " is a folder, not a file");
+  TFileMetadata old;
+  bool replaces = false;
   {
-    THandle file{CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.Value == INVALID_HANDLE_VALUE) fail();
-    for (size_t done = 0; done < bytes.size();) {
-      DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), put = 0;
-      if (!WriteFile(file.Value, bytes.data() + done, chunk, &put, nullptr) || !put) {
-        CloseHandle(file.Value);
-        file.Value = INVALID_HANDLE_VALUE;
-        fail();
-      }
-      done += put;
-    }
-    if (!FlushFileBuffers(file.Value)) {
-      CloseHandle(file.Value);
-      file.Value = INVALID_HANDLE_VALUE;
-      fail();
+    // Opened for writing, through any link to the file it reaches.
+    THandle existing{CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr)};
+    DWORD code = GetLastError();
+    if (existing.Value != INVALID_HANDLE_VALUE) {
+      // A device or a pipe is no file to keep safe: the bytes go straight in.
+      if (GetFileType(existing.Value) != FILE_TYPE_DISK) return WriteStraight(path, existing.Value, bytes);
+      target = FinalPath(existing.Value, target);
+      if (!ReadMetadata(target, old)) throw TToolError("cannot read the permissions of " + path + ": " + WindowsError(GetLastError()));
+      replaces = true;
+    } else if (IsReadOnly(target)) {
+      throw TToolError(path + " is read-only; nothing was written");
+    } else if (code == ERROR_PATH_NOT_FOUND || !IsFolder(FolderOf(target))) {
+      throw TToolError("the folder " + Utf8(FolderOf(target)) + " does not exist; nothing was written");
+    } else if (code != ERROR_FILE_NOT_FOUND) {
+      throw TToolError("cannot write " + path + ": " + WindowsError(code) + "; nothing was written");
     }
   }
-  if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) fail();
+  if (replaces && (old.Attributes & FILE_ATTRIBUTE_READONLY))
+    throw TToolError(path + " is read-only; nothing was written");
+
+  TTemporaryFile temporary;
+  if (!CreateTemporaryFor(target, temporary))
+    throw TToolError("cannot write in the folder of " + path + ": " + WindowsError(GetLastError()) +
+                     "; nothing was written");
+  auto fail = [&](const char* what) {
+    DiscardTemporary(temporary);
+    EndWith(OutputFailedExit, std::string("tbx: cannot ") + what + " " + path + ": " + WindowsError(GetLastError()) +
+                                  "; it was left as it was\n");
+  };
+  if (!WriteAll(temporary.Handle, bytes)) fail("write");
+  if (replaces && !ApplyMetadata(temporary.Handle, old)) fail("give the new file the permissions of");
+  if (!FlushFileBuffers(temporary.Handle)) fail("write");
+  if (!RenameTemporaryOver(temporary, target)) fail("replace");
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

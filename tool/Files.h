@@ -3,12 +3,21 @@
 
 // Paths are UTF-8 inside the tool and wide at the Windows calls.
 
-// The whole file. Throws TToolError when it cannot be read, or when it is larger
-// than a host's data block can say (a 32-bit signed size).
+// The whole file. Throws TToolError when it cannot be read (a folder is named
+// as one), or when it is larger than a host's data block can say (a 32-bit
+// signed size); ends the process with OutOfMemoryExit when it does not fit.
 std::string ReadWholeFile(const std::string& path);
 
-// Writes `bytes` to a temporary file in the folder of `path` and renames it over
-// `path`, so a failure never leaves a half-written file there. Throws TToolError.
+// Replaces the file at `path` with `bytes`, or makes it, so that a failure
+// never leaves a half-written file there: the bytes go to a temporary file in
+// the same folder, which is then renamed over it. Through a link, the file it
+// points to is replaced and the link kept. The new file keeps the old one's
+// attributes and permissions (see FileMetadata.h). A device or a pipe is
+// written straight.
+// Throws TToolError, with nothing written, for a read-only file, a folder, a
+// missing folder or a place it may not write; ends the process with
+// OutputFailedExit, after one line on stderr and with the temporary file gone,
+// when a write, the permissions or the rename fail.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // Whether the two names reach the same file (the same full path, or the same
