@@ -112,15 +112,16 @@ TEST(OutputFailureTest, AFullDiskOnStderrStillGivesOutputFailed) {
   HANDLE out = Inheritable(CreateFileW(work.Path(L"out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   // Bad input whose one line cannot be told, and a warning that cannot.
-  std::wstring data = work.Write(L"data.bin", Hex("01 41 00"));
+  std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
   DWORD bad = RunToolWith({L"read", PluginFile("CountedWide"), work.Path(L"missing.bin"), L"0"}, out, full);
-  DWORD warned = RunToolWith({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Long", L"-o", work.Path(L"new.bin")},
+  DWORD warned = RunToolWith({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Z", L"-o", work.Path(L"new.bin")},
                              out, full);
   CloseHandle(out);
   CloseHandle(full);
   EXPECT_EQ(bad, static_cast<DWORD>(OutputFailedExit));
   EXPECT_EQ(warned, static_cast<DWORD>(OutputFailedExit));
-  EXPECT_FALSE(work.Exists(L"new.bin")) << "stopped at the warning it could not give";
+  // The warning follows the write, so the file is there, and the exit code says a warning was lost.
+  EXPECT_EQ(ToHex(work.Read(L"new.bin")), "01 5A 00 42 00");
 }
 
 TEST(OutputFailureTest, AFullDiskUnderAnOutputFileIsNamedAndLeavesNothing) {

@@ -69,6 +69,7 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
     warnings += "tbx: warning: " + std::to_string(left) + " bytes of " + oldString +
                 " are left after the new ones; give --fill XX to fill them\n";
 
+  // Warnings come once the file is written: a refused OUT is the one line then.
   WriteFileAtomically(output, patched);
   if (!warnings.empty()) Err(warnings);
   nlohmann::json row = {{"output", output},
