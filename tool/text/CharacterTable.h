@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A character table in the field's usual form: a UTF-8 file (a byte order mark
