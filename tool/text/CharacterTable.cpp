@@ -18,6 +18,7 @@ int HexValue(char c) {
 // The child of `node` for `byte`, or 0 when there is none: the root is no
 // node's child.
 uint32_t Step(const TMatchTree& tree, uint32_t node, uint8_t byte) {
+  if (tree.Nodes[node].Row != TMatchTree::NoRow) return tree.Rows[tree.Nodes[node].Row + byte];
   const auto& next = tree.Nodes[node].Next;
   auto at = std::lower_bound(next.begin(), next.end(), byte,
                              [](const std::pair<uint8_t, uint32_t>& child, uint8_t b) { return child.first < b; });
@@ -41,6 +42,17 @@ int32_t Add(TMatchTree& tree, const std::string& key, int32_t entry) {
   if (tree.Nodes[node].Entry >= 0) return tree.Nodes[node].Entry;
   tree.Nodes[node].Entry = entry;
   return -1;
+}
+
+// A table of thousands of entries has nodes of a hundred children and more:
+// those get a row to look a byte up in at once.
+void AddRows(TMatchTree& tree) {
+  for (TMatchTree::TNode& node : tree.Nodes) {
+    if (node.Next.size() <= 8) continue;
+    node.Row = static_cast<uint32_t>(tree.Rows.size());
+    tree.Rows.resize(tree.Rows.size() + 256, 0);
+    for (const auto& [byte, child] : node.Next) tree.Rows[node.Row + byte] = child;
+  }
 }
 
 // The entry of the longest string of the tree that starts [at, end), or -1.
@@ -134,6 +146,8 @@ TCharacterTable ParseCharacterTable(const std::string& contents, const std::stri
     bool first = Add(table.Texts, entry.Text, static_cast<int32_t>(i)) < 0;
     entry.Shown = first && ShownAs(entry.Text, &entry.ShownText);
   }
+  AddRows(table.Keys);
+  AddRows(table.Texts);
   return table;
 }
 

@@ -22,13 +22,16 @@ struct TTableEntry {
 };
 
 // Byte strings, each naming an entry, searched for the longest one that starts
-// a text. Node 0 is the root.
+// a text. Node 0 is the root; child 0 means none.
 struct TMatchTree {
+  static const uint32_t NoRow = ~0u;
   struct TNode {
     int32_t Entry = -1;                               // the entry whose string ends here
     std::vector<std::pair<uint8_t, uint32_t>> Next;   // by byte, in order
+    uint32_t Row = NoRow;                             // a node of many children: their row in Rows
   };
   std::vector<TNode> Nodes = std::vector<TNode>(1);
+  std::vector<uint32_t> Rows;  // 256 children a row, by byte
 };
 
 struct TCharacterTable {
