@@ -38,13 +38,30 @@ inline void CopyRepMovsb(uint8_t* to, const uint8_t* from, uint32_t n) {
   __asm__ volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(n) : : "memory");
 }
 
+enum TCopyPath { CopyPathRepMovsb, CopyPathTiny, CopyPathShortWide, CopyPathBuiltin };
+
+// How a copy of n bytes goes on a processor with these features; apart from
+// CopyBytes so that processors other than this one can be tried.
+inline TCopyPath CopyPathFor(TProcessorFeatures features, uint32_t n) {
+  if (features.FastShortCopy) return CopyPathRepMovsb;
+  if (n < 16) return CopyPathTiny;
+  if (n <= ShortCopyBytes && features.Sse2) return CopyPathShortWide;
+  return CopyPathBuiltin;
+}
+
 inline void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
-  if (ProcessorHasFastShortCopy)
-    CopyRepMovsb(to, from, n);
-  else if (n < 16)
-    CopyTiny(to, from, n);
-  else if (n <= ShortCopyBytes && ProcessorHasSse2)
-    CopyShortWide(to, from, n);
-  else
-    __builtin_memcpy(to, from, n);  // inline rep movsb in the images
+  switch (CopyPathFor({ProcessorHasSse2, ProcessorHasFastShortCopy}, n)) {
+    case CopyPathRepMovsb:
+      CopyRepMovsb(to, from, n);
+      return;
+    case CopyPathTiny:
+      CopyTiny(to, from, n);
+      return;
+    case CopyPathShortWide:
+      CopyShortWide(to, from, n);
+      return;
+    case CopyPathBuiltin:
+      __builtin_memcpy(to, from, n);  // inline rep movsb in the images
+      return;
+  }
 }

@@ -30,4 +30,23 @@ TEST(CopyBytes, EveryLengthCopiesExactlyItsBytesAndReadsNoFurther) {
   ProcessorHasFastShortCopy = fastShort;
 }
 
+// A processor without fast short rep movsb copies short strings in words, in
+// SSE2 words only where it has SSE2; the rest with the compiler's copy.
+TEST(CopyBytes, EachProcessorTakesOnlyPathsItCanRun) {
+  struct {
+    bool Sse2, FastShortCopy;
+    uint32_t N;
+    TCopyPath Path;
+  } cases[] = {
+      {false, false, 0, CopyPathTiny},     {false, false, 15, CopyPathTiny},    {false, false, 16, CopyPathBuiltin},
+      {false, false, 256, CopyPathBuiltin}, {false, false, 257, CopyPathBuiltin}, {true, false, 15, CopyPathTiny},
+      {true, false, 16, CopyPathShortWide}, {true, false, 256, CopyPathShortWide}, {true, false, 257, CopyPathBuiltin},
+      {true, true, 0, CopyPathRepMovsb},    {true, true, 100, CopyPathRepMovsb}, {true, true, 1000, CopyPathRepMovsb},
+      {false, true, 100, CopyPathRepMovsb},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CopyPathFor({c.Sse2, c.FastShortCopy}, c.N), c.Path)
+        << "SSE2 " << c.Sse2 << ", fast short copy " << c.FastShortCopy << ", " << c.N << " bytes";
+}
+
 }  // namespace

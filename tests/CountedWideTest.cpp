@@ -61,6 +61,14 @@ TEST_F(CountedWideTest, Encodes) {
                          });
 }
 
+// Readers follow Next from First, whatever Count says.
+TEST_F(CountedWideTest, EncodesEveryLinkedNodeWhateverTheCount) {
+  TTextStringList* list = HostMakeList({HostMakeString("AB"), HostMakeString("CD")});
+  list->Count = 1;
+  EXPECT_EQ(ToHex(Encode(list)), ToHex(Hex("02 41 42 43 44")));
+  HostFreeList(list);
+}
+
 TEST_F(CountedWideTest, EveryPositionReadsInsideTheData) {
   for (const std::string& data : {Fixture, Hex("03 41 00 42 00 43"), Hex("05"), Long, Pattern(700, 4)})
     ExpectEveryPosition(*this, data, Model);

@@ -90,6 +90,19 @@ TEST_F(NeedsTest, JoinCapsWithoutWrappingOnSharedStrings) {
   HostStringRelease(big);
 }
 
+// A count of 0 was never a live string's: a release leaves it and its block alone.
+TEST_F(NeedsTest, ReleaseLeavesACountOfZeroAlone) {
+  HostString block = HostMakeString("never counted", 0);
+  HostString s = block;
+  StandinReset();
+  HostStringRelease(s);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(RefCount(block), 0);
+  EXPECT_EQ(StandinState()->FreeMemCalls, 0);
+  reinterpret_cast<int32_t*>(block)[-2] = 1;  // so that the host frees it
+  HostRelease(block);
+}
+
 TEST(RuntimeErrorText, FillsTheTemplate) {
   char text[RuntimeErrorTextSize];
   FormatRuntimeError(text, 203, 0x0040ABCD);
