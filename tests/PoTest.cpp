@@ -134,7 +134,7 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
   const std::string entry = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"\"\n";
   struct {
     std::string Po;
-    const char* Error;
+    std::string Error;
   } cases[] = {
       {"msgctxt \"1\"\nmsgid \"a\nmsgstr \"\"\n", "2: a string without its closing quote"},
       {"msgctxt \"1\"\nmsgid \"a\\\"\nmsgstr \"\"\n", "2: a string without its closing quote"},
@@ -155,10 +155,11 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
       {entry + "msgstr[0] \"x\"\n", "4: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
       {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid_plural \"bs\"\n", "6: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
       {entry + "text\n", "4: 'text' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
+      {entry + "\xd0\x96" + std::string(39, 'a') + "\x01\n", "4: '\xd0\x96" + std::string(38, 'a') + "...' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
       {entry + "msgid \"b\"\nmsgstr \"\"\n", "4: an entry without msgctxt, which holds the string's position"},
-      {"msgctxt \"0x1g\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"0x1g\" is not a position: 0x hex or decimal"},
-      {"msgctxt \"-1\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"-1\" is not a position: 0x hex or decimal"},
-      {"msgctxt \"0x80000000\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"0x80000000\" is not a position: 0x hex or decimal"},
+      {"msgctxt \"0x1g\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x1g' is not a position: 0x hex or decimal"},
+      {"msgctxt \"-1\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '-1' is not a position: 0x hex or decimal"},
+      {"msgctxt \"0x80000000\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x80000000' is not a position: 0x hex or decimal"},
       {entry + "\nmsgctxt \"0x01\"\nmsgid \"b\"\nmsgstr \"\"\n",
        "5: position 0x00000001 again; it is also on line 1"},
       {"msgid \"\"\nmsgstr \"\"\n\nmsgid \"\"\nmsgstr \"\"\n",

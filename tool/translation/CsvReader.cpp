@@ -98,7 +98,7 @@ bool ReadCsv(const std::string& text, TDump* dump, std::string* error) {
     }
     TEntry entry;
     if (!ParsePositionText(position, &entry.Position))
-      return fail(record.Line, "position '" + OneLine(position) + "' is not a position: 0x hex or decimal");
+      return fail(record.Line, "position " + Quoted(position) + " is not a position: 0x hex or decimal");
     auto [earlier, added] = lines.emplace(entry.Position, record.Line);
     if (!added)
       return fail(record.Line, "position " + PositionText(entry.Position) + " again; it is also on line " +

@@ -123,14 +123,14 @@ bool SetHeaderField(TDumpHeader* header, const std::string& name, const std::str
     } else if (ParseCount(text, UINT64_MAX, &size)) {
       header->SourceSize = size;
     } else {
-      *error = "the source size '" + text + "' is not a number of bytes";
+      *error = "the source size " + Quoted(text) + " is not a number of bytes";
       return false;
     }
   } else if (key == "source-sha256") {
     bool hex = text.size() == 64 || text.empty();
     for (char c : text) hex = hex && IsHexDigit(c);
     if (!hex) {
-      *error = "the source SHA-256 '" + text + "' is not 64 hex digits";
+      *error = "the source SHA-256 " + Quoted(text) + " is not 64 hex digits";
       return false;
     }
     header->SourceSha256 = Lower(text);
@@ -186,6 +186,16 @@ std::string OneLine(const std::string& text) {
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return line;
+}
+
+std::string Quoted(const std::string& text) {
+  const size_t most = 40;
+  size_t cut = text.size() <= most ? text.size() : most;
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  std::string quoted(1, '\'');
+  quoted += OneLine(text.substr(0, cut));
+  quoted += cut < text.size() ? "...'" : "'";
+  return quoted;
 }
 
 std::string Trimmed(const std::string& text) {

@@ -85,5 +85,7 @@ bool ParseByteCount(const std::string& text, uint32_t* count);
 
 // One line: line breaks and the other ASCII control characters become spaces.
 std::string OneLine(const std::string& text);
+// Text of a file in a message: in quotes, one line, and cut where it is long.
+std::string Quoted(const std::string& text);
 // Without spaces, tabs and carriage returns at either end.
 std::string Trimmed(const std::string& text);

@@ -120,7 +120,7 @@ class TPoReader {
     } else if (keyword == "msgid_plural" || keyword.substr(0, 7) == "msgstr[") {
       return Fail(number, "plural forms (msgid_plural, msgstr[N]): a dump has one text per string");
     } else {
-      return Fail(number, "'" + std::string(keyword) + "' is not PO: msgctxt, msgid, msgstr, a string or a # comment");
+      return Fail(number, Quoted(std::string(keyword)) + " is not PO: msgctxt, msgid, msgstr, a string or a # comment");
     }
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     if (rest.empty()) return Fail(number, std::string(keyword) + " without its string");
@@ -144,7 +144,7 @@ class TPoReader {
     while (true) {
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i == line.size()) return true;
-      if (line[i] != '"') return Fail(number, "text after a string: '" + std::string(line.substr(i)) + "'");
+      if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(std::string(line.substr(i))));
       for (++i;; ++i) {
         if (i == line.size()) return Fail(number, "a string without its closing quote");
         const char c = line[i];
@@ -204,7 +204,7 @@ class TPoReader {
     }
     TEntry& entry = raw.Entry;
     if (!ParsePositionText(*raw.Context, &entry.Position))
-      return Fail(raw.ContextLine, "msgctxt \"" + OneLine(*raw.Context) + "\" is not a position: 0x hex or decimal");
+      return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
     auto [earlier, added] = Lines.emplace(entry.Position, raw.ContextLine);
     if (!added) return Fail(raw.ContextLine, "position " + PositionText(entry.Position) + " again; it is also on line " + std::to_string(earlier->second));
     entry.Text = std::move(*raw.Id);
