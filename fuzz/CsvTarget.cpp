@@ -17,18 +17,25 @@ bool IsOneLine(const std::string& error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string text(reinterpret_cast<const char*>(input), size);
-  std::vector<TCsvRecord> records, again;
+  std::vector<std::vector<std::string>> records;
   std::string error;
-  if (!ReadCsvRecords(text, &records, &error)) {
+  TCsvCursor cursor;
+  TCsvRecord record;
+  TCsvRead status;
+  while ((status = ReadCsvRecord(text, &cursor, &record, &error)) == TCsvRead::Record) records.push_back(record.Fields);
+  if (status == TCsvRead::Malformed) {
     FUZZ_CHECK(IsOneLine(error));
-    return 0;
+  } else {
+    // As WriteCsv starts, so that a field that starts with a byte order mark stays whole.
+    std::string rewritten = "\xEF\xBB\xBF";
+    for (const auto& fields : records) AppendCsvRecord(rewritten, fields);
+    TCsvCursor again;
+    for (const auto& fields : records) {
+      FUZZ_CHECK(ReadCsvRecord(rewritten, &again, &record, &error) == TCsvRead::Record);
+      FUZZ_CHECK(record.Fields == fields);
+    }
+    FUZZ_CHECK(ReadCsvRecord(rewritten, &again, &record, &error) == TCsvRead::End);
   }
-  // As WriteCsv starts, so that a field that starts with a byte order mark stays whole.
-  std::string rewritten = "\xEF\xBB\xBF";
-  for (const TCsvRecord& record : records) AppendCsvRecord(rewritten, record.Fields);
-  FUZZ_CHECK(ReadCsvRecords(rewritten, &again, &error));
-  FUZZ_CHECK(again.size() == records.size());
-  for (size_t i = 0; i < records.size(); ++i) FUZZ_CHECK(again[i].Fields == records[i].Fields);
 
   TDump dump;
   if (!ReadCsv(text, &dump, &error)) {

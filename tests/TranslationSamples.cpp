@@ -13,6 +13,7 @@
 
 #include "SampleDump.h"
 #include "tool/translation/Csv.h"
+#include "tool/translation/EntryNotes.h"
 #include "tool/translation/Po.h"
 
 namespace {
@@ -44,9 +45,13 @@ nlohmann::json Expected(const TDump& dump) {
   std::vector<std::string> header;
   for (const auto& field : HeaderFields(dump.Header)) header.push_back(field.first + ": " + field.second);
   rows.push_back({"file", "", "", "", Joined(header)});
-  for (const TEntry& entry : dump.Entries)
+  for (const TEntry& entry : dump.Entries) {
+    std::string notes;
+    AppendNoteLines(notes, entry, TNotesFor::Csv, "", "\n");
+    if (!notes.empty()) notes.pop_back();
     rows.push_back({PositionText(entry.Position), entry.Text, TranslationCell(entry.Translation),
-                    entry.Extent ? std::to_string(*entry.Extent) : "", Joined(NoteLines(entry, TNotesFor::Csv))});
+                    entry.Extent ? std::to_string(*entry.Extent) : "", notes});
+  }
   return {{"messages", messages}, {"rows", rows}};
 }
 

@@ -25,10 +25,18 @@ std::string WriteCsv(const TDump& dump);
 bool ReadCsv(const std::string& text, TDump* dump, std::string* error);
 
 // The records of RFC 4180: fields between commas, quoted where they hold a
-// comma, a quote (doubled) or a line end. Empty lines hold no record.
+// comma, a quote (doubled) or a line end. Empty lines hold no record; a byte
+// order mark at the start is passed over.
 struct TCsvRecord {
-  uint32_t Line;  // where it starts
+  uint32_t Line = 0;  // where it starts
   std::vector<std::string> Fields;
 };
-bool ReadCsvRecords(const std::string& text, std::vector<TCsvRecord>* records, std::string* error);
+struct TCsvCursor {
+  size_t At = 0;
+  uint32_t Line = 1;
+};
+enum class TCsvRead { Record, End, Malformed };
+// The next record into *record, whose fields keep their storage from one record
+// to the next. Malformed: *error is "LINE: what is wrong".
+TCsvRead ReadCsvRecord(const std::string& text, TCsvCursor* cursor, TCsvRecord* record, std::string* error);
 void AppendCsvRecord(std::string& csv, const std::vector<std::string>& fields);

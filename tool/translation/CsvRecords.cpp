@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string_view>
+
 #include "Csv.h"
 
 namespace {
@@ -5,68 +8,71 @@ namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Steps over one line end (CRLF counts once).
-void SkipLineEnd(const std::string& text, size_t* at) {
-  if (text[*at] == '\r' && *at + 1 < text.size() && text[*at + 1] == '\n') ++*at;
-  ++*at;
+void SkipLineEnd(const std::string& text, TCsvCursor* cursor) {
+  if (text[cursor->At] == '\r' && cursor->At + 1 < text.size() && text[cursor->At + 1] == '\n') ++cursor->At;
+  ++cursor->At;
+  ++cursor->Line;
+}
+
+// The lines that a run of a quoted field ends: LF, CRLF once, a lone CR.
+uint32_t LineEnds(const std::string& text, size_t from, size_t to) {
+  uint32_t ends = 0;
+  for (size_t i = from; i < to; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
+  return ends;
 }
 
 }  // namespace
 
-bool ReadCsvRecords(const std::string& text, std::vector<TCsvRecord>* records, std::string* error) {
-  records->clear();
+TCsvRead ReadCsvRecord(const std::string& text, TCsvCursor* cursor, TCsvRecord* record, std::string* error) {
   auto fail = [&](uint32_t line, const char* what) {
     *error = std::to_string(line) + ": " + what;
-    return false;
+    return TCsvRead::Malformed;
   };
-  size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  uint32_t line = 1;
-  while (at < text.size()) {
-    if (IsLineEnd(text[at])) {
-      SkipLineEnd(text, &at);
-      ++line;
+  if (cursor->At == 0 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) cursor->At = 3;
+  while (cursor->At < text.size() && IsLineEnd(text[cursor->At])) SkipLineEnd(text, cursor);
+  if (cursor->At >= text.size()) return TCsvRead::End;
+
+  record->Line = cursor->Line;
+  size_t count = 0;
+  size_t& at = cursor->At;
+  while (true) {
+    if (record->Fields.size() == count) record->Fields.emplace_back();
+    std::string& field = record->Fields[count++];
+    field.clear();
+    if (at < text.size() && text[at] == '"') {
+      const uint32_t opened = cursor->Line;
+      for (++at;;) {
+        const size_t quote = text.find('"', at);
+        if (quote == std::string::npos) return fail(opened, "a quoted field that is never closed");
+        field.append(text, at, quote - at);
+        cursor->Line += LineEnds(text, at, quote);
+        at = quote + 1;
+        if (at < text.size() && text[at] == '"') {
+          field += '"';
+          ++at;
+          continue;
+        }
+        break;
+      }
+      if (at < text.size() && text[at] != ',' && !IsLineEnd(text[at]))
+        return fail(cursor->Line, "text after a closing quote; inside a quoted field a quote is doubled");
+    } else {
+      const size_t end = std::min(text.find_first_of(",\r\n", at), text.size());
+      if (std::string_view(text).substr(at, end - at).find('"') != std::string_view::npos)
+        return fail(cursor->Line, "a quote inside a field that does not start with one; quote the field and double the quote");
+      field.append(text, at, end - at);
+      at = end;
+    }
+    if (at < text.size() && text[at] == ',') {
+      ++at;
       continue;
     }
-    TCsvRecord record{line, {}};
-    while (true) {
-      std::string field;
-      if (at < text.size() && text[at] == '"') {
-        const uint32_t opened = line;
-        for (++at;; ++at) {
-          if (at == text.size()) return fail(opened, "a quoted field that is never closed");
-          if (text[at] == '"') {
-            if (at + 1 < text.size() && text[at + 1] == '"') {
-              field += '"';
-              ++at;
-              continue;
-            }
-            break;
-          }
-          if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) ++line;
-          field += text[at];
-        }
-        ++at;
-        if (at < text.size() && text[at] != ',' && !IsLineEnd(text[at]))
-          return fail(line, "text after a closing quote; inside a quoted field a quote is doubled");
-      } else {
-        while (at < text.size() && text[at] != ',' && !IsLineEnd(text[at])) {
-          if (text[at] == '"') return fail(line, "a quote inside a field that does not start with one; quote the field and double the quote");
-          field += text[at++];
-        }
-      }
-      record.Fields.push_back(std::move(field));
-      if (at < text.size() && text[at] == ',') {
-        ++at;
-        continue;
-      }
-      break;
-    }
-    records->push_back(std::move(record));
-    if (at < text.size()) {
-      SkipLineEnd(text, &at);
-      ++line;
-    }
+    break;
   }
-  return true;
+  record->Fields.resize(count);
+  if (at < text.size()) SkipLineEnd(text, cursor);
+  return TCsvRead::Record;
 }
 
 void AppendCsvRecord(std::string& csv, const std::vector<std::string>& fields) {
@@ -80,10 +86,13 @@ void AppendCsvRecord(std::string& csv, const std::vector<std::string>& fields) {
       continue;
     }
     csv += '"';
-    for (char c : field) {
-      if (c == '"') csv += '"';
-      csv += c;
+    size_t from = 0;
+    for (size_t quote = field.find('"'); quote != std::string::npos; quote = field.find('"', from)) {
+      csv.append(field, from, quote + 1 - from);
+      csv += '"';
+      from = quote + 1;
     }
+    csv.append(field, from, std::string::npos);
     csv += '"';
   }
   csv += "\r\n";

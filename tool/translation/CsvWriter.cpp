@@ -1,23 +1,23 @@
 #include "Csv.h"
-
-namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-}  // namespace
+#include "EntryNotes.h"
 
 std::string WriteCsv(const TDump& dump) {
   std::string csv = "\xEF\xBB\xBF";
   AppendCsvRecord(csv, {"position", "original", "translation", "extent", "notes"});
-  std::vector<std::string> header;
-  for (const auto& field : HeaderFields(dump.Header)) header.push_back(field.first + ": " + field.second);
-  AppendCsvRecord(csv, {"file", "", "", "", Lines(header)});
-  for (const TEntry& entry : dump.Entries)
-    AppendCsvRecord(csv, {PositionText(entry.Position), entry.Text, TranslationCell(entry.Translation),
-                          entry.Extent ? std::to_string(*entry.Extent) : "", Lines(NoteLines(entry, TNotesFor::Csv))});
+  std::vector<std::string> row(5);
+  row[0] = "file";
+  for (const auto& field : HeaderFields(dump.Header)) row[4] += field.first + ": " + field.second + "\n";
+  if (!row[4].empty()) row[4].pop_back();
+  AppendCsvRecord(csv, row);
+  for (const TEntry& entry : dump.Entries) {
+    row[0] = PositionText(entry.Position);
+    row[1] = entry.Text;
+    row[2] = TranslationCell(entry.Translation);
+    row[3] = entry.Extent ? std::to_string(*entry.Extent) : "";
+    row[4].clear();
+    AppendNoteLines(row[4], entry, TNotesFor::Csv, "", "\n");
+    if (!row[4].empty()) row[4].pop_back();
+    AppendCsvRecord(csv, row);
+  }
   return csv;
 }

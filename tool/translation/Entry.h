@@ -3,7 +3,7 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 // What a dump holds: the file it was made from and one entry per string.
@@ -57,35 +57,9 @@ struct TDump {
 extern const char EmptyTranslationMark[];  // \empty
 
 std::string TranslationCell(const std::optional<std::string>& translation);
-std::optional<std::string> TranslationOfCell(const std::string& cell);
+std::optional<std::string> TranslationOfCell(std::string_view cell);
 
 // Positions are written as 0x and eight hex digits; read back from that or from
 // decimal, within 0 .. 2^31-1.
 std::string PositionText(int32_t position);
-bool ParsePositionText(const std::string& text, int32_t* position);
-
-// The header as (name, value) pairs, only those with a value. PO writes them as
-// X-Tbx-NAME headers, CSV as NAME: VALUE lines in the notes of its file row.
-std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader& header);
-// Sets a field by its name (in any case); true for a name that is not tbx's.
-// False, with *error saying why, for a size that is not a number or a SHA-256
-// that is not 64 hex digits.
-bool SetHeaderField(TDumpHeader* header, const std::string& name, const std::string& value, std::string* error);
-
-// The note lines for a translator: the PO's extracted comments (with the extent)
-// and the CSV's notes (with fuzzy, which PO keeps as a flag).
-enum class TNotesFor { Po, Csv };
-std::vector<std::string> NoteLines(const TEntry& entry, TNotesFor format);
-// Takes back one note line written by NoteLines; false, changing nothing, for
-// any other line.
-bool TakeNoteLine(const std::string& line, TEntry* entry);
-
-// "12", "12 bytes" or "1 byte".
-bool ParseByteCount(const std::string& text, uint32_t* count);
-
-// One line: line breaks and the other ASCII control characters become spaces.
-std::string OneLine(const std::string& text);
-// Text of a file in a message: in quotes, one line, and cut where it is long.
-std::string Quoted(const std::string& text);
-// Without spaces, tabs and carriage returns at either end.
-std::string Trimmed(const std::string& text);
+bool ParsePositionText(std::string_view text, int32_t* position);

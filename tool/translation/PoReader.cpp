@@ -1,7 +1,8 @@
+#include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
-#include "../text/Escapes.h"
+#include "EntryNotes.h"
+#include "EntryReading.h"
 #include "Po.h"
 
 namespace {
@@ -14,34 +15,11 @@ struct TRawEntry {
   enum { None, InContext, InId, InStr } Last = None;  // where a string on a line of its own goes
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Where text is not UTF-8, or holds a zero: the offset there, else npos.
-size_t FirstBadByte(const std::string& text, size_t from) {
-  size_t at = from;
-  while (at < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c == 0) return at;
-    if (c < 0x80) {
-      ++at;
-      continue;
-    }
-    char32_t decoded;
-    if (!DecodeUtf8(text, &at, &decoded)) return at;
-  }
-  return std::string::npos;
 }
 
 class TPoReader {
@@ -50,7 +28,7 @@ class TPoReader {
 
   bool Read(const std::string& text) {
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const size_t bad = FirstBadByte(text, at);
+    const size_t bad = FirstNonText(text, at);
     uint32_t number = 0;
     while (at < text.size()) {
       size_t end = text.find('\n', at);
@@ -64,7 +42,7 @@ class TPoReader {
       while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
       if (!ReadLine(number, line)) return false;
     }
-    return Finish();
+    return Finish() && !FindRepeatedPosition(Dump->Entries, Lines, Error);
   }
 
  private:
@@ -79,7 +57,7 @@ class TPoReader {
       if (line.size() > 1 && line[1] == '~') return true;  // obsolete
       // A comment after a msgstr belongs to the next entry.
       if (Raw.Str && !Finish()) return false;
-      if (line.size() > 1 && line[1] == '.') TakeNoteLine(std::string(line.substr(2)), &Raw.Entry);
+      if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry);
       if (line.size() > 1 && line[1] == ',') TakeFlags(line.substr(2));
       return true;
     }
@@ -120,7 +98,7 @@ class TPoReader {
     } else if (keyword == "msgid_plural" || keyword.substr(0, 7) == "msgstr[") {
       return Fail(number, "plural forms (msgid_plural, msgstr[N]): a dump has one text per string");
     } else {
-      return Fail(number, Quoted(std::string(keyword)) + " is not PO: msgctxt, msgid, msgstr, a string or a # comment");
+      return Fail(number, Quoted(keyword) + " is not PO: msgctxt, msgid, msgstr, a string or a # comment");
     }
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     if (rest.empty()) return Fail(number, std::string(keyword) + " without its string");
@@ -130,7 +108,7 @@ class TPoReader {
   void TakeFlags(std::string_view flags) {
     while (!flags.empty()) {
       size_t comma = flags.find(',');
-      const std::string flag = Trimmed(std::string(flags.substr(0, comma)));
+      const std::string_view flag = Trimmed(flags.substr(0, comma));
       if (flag == "fuzzy") Raw.Entry.Fuzzy = true;
       if (flag == "cut-by-end-of-data") Raw.Entry.Cut = true;
       if (flag == "writes-back-differently") Raw.Entry.WritesBackDifferently = true;
@@ -144,15 +122,13 @@ class TPoReader {
     while (true) {
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i == line.size()) return true;
-      if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(std::string(line.substr(i))));
+      if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(line.substr(i)));
       for (++i;; ++i) {
-        if (i == line.size()) return Fail(number, "a string without its closing quote");
-        const char c = line[i];
-        if (c == '"') break;
-        if (c != '\\') {
-          *to += c;
-          continue;
-        }
+        const size_t special = line.find_first_of("\"\\", i);
+        if (special == std::string_view::npos) return Fail(number, "a string without its closing quote");
+        to->append(line.substr(i, special - i));
+        i = special;
+        if (line[i] == '"') break;
         if (++i == line.size()) return Fail(number, "a string without its closing quote");
         if (!AppendEscape(number, line, &i, to)) return false;
       }
@@ -195,7 +171,7 @@ class TPoReader {
     if (!raw.Id) return raw.Context ? Fail(raw.ContextLine, "msgctxt without msgid") : true;
     if (!raw.Str) return Fail(raw.IdLine, "msgid without msgstr");
     for (const std::string* text : {&*raw.Id, &*raw.Str, raw.Context ? &*raw.Context : &*raw.Id})
-      if (FirstBadByte(*text, 0) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: tbx reads PO files in UTF-8");
+      if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: tbx reads PO files in UTF-8");
     if (!raw.Context) {
       if (!raw.Id->empty()) return Fail(raw.IdLine, "an entry without msgctxt, which holds the string's position");
       if (HeaderLine) return Fail(raw.IdLine, "a second header (msgid \"\" without msgctxt); the first is on line " + std::to_string(HeaderLine));
@@ -205,44 +181,42 @@ class TPoReader {
     TEntry& entry = raw.Entry;
     if (!ParsePositionText(*raw.Context, &entry.Position))
       return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
-    auto [earlier, added] = Lines.emplace(entry.Position, raw.ContextLine);
-    if (!added) return Fail(raw.ContextLine, "position " + PositionText(entry.Position) + " again; it is also on line " + std::to_string(earlier->second));
     entry.Text = std::move(*raw.Id);
     entry.Translation = TranslationOfCell(*raw.Str);
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
     Dump->Entries.push_back(std::move(entry));
+    Lines.push_back(raw.ContextLine);
     return true;
   }
 
-  bool ReadHeader(const std::string& fields) {
-    size_t at = 0;
-    while (at < fields.size()) {
-      size_t end = fields.find('\n', at);
-      if (end == std::string::npos) end = fields.size();
-      const std::string line = fields.substr(at, end - at);
-      at = end + 1;
+  bool ReadHeader(std::string_view fields) {
+    while (!fields.empty()) {
+      const size_t end = fields.find('\n');
+      const std::string_view line = fields.substr(0, end);
+      fields.remove_prefix(end == std::string_view::npos ? fields.size() : end + 1);
       const size_t colon = line.find(':');
-      if (colon == std::string::npos) continue;
+      if (colon == std::string_view::npos) continue;
       const std::string name = Lower(Trimmed(line.substr(0, colon)));
-      const std::string value = line.substr(colon + 1);
+      const std::string_view value = line.substr(colon + 1);
       std::string why;
       if (name == "content-type" && !CharsetIsUtf8(value, &why)) return Fail(HeaderLine, why);
-      if (name.compare(0, 6, "x-tbx-") == 0 && !SetHeaderField(&Dump->Header, name.substr(6), value, &why))
+      if (name.compare(0, 6, "x-tbx-") == 0 && !SetHeaderField(&Dump->Header, std::string_view(name).substr(6), value, &why))
         return Fail(HeaderLine, why);
     }
     return true;
   }
 
-  static bool CharsetIsUtf8(const std::string& contentType, std::string* why) {
+  static bool CharsetIsUtf8(std::string_view contentType, std::string* why) {
     const std::string lower = Lower(contentType);
     const size_t at = lower.find("charset=");
     if (at == std::string::npos) return true;
     const size_t start = at + 8;
-    const std::string charset = Trimmed(lower.substr(start, lower.find_first_of("; ", start) - start));
+    const size_t end = std::min(lower.find_first_of("; ", start), lower.size());
+    const std::string_view charset = Trimmed(std::string_view(lower).substr(start, end - start));
     for (const char* taken : {"utf-8", "utf8", "ascii", "us-ascii", ""})
       if (charset == taken) return true;
-    *why = "the PO is in " + Trimmed(contentType.substr(start, charset.size())) +
+    *why = "the PO is in " + std::string(Trimmed(contentType.substr(start, end - start))) +
            "; tbx reads UTF-8 (msgconv --to-code=UTF-8 converts it)";
     return false;
   }
@@ -251,7 +225,7 @@ class TPoReader {
   std::string* Error;
   TRawEntry Raw;
   uint32_t HeaderLine = 0;
-  std::unordered_map<int32_t, uint32_t> Lines;  // position: the line of its msgctxt
+  std::vector<uint32_t> Lines;  // of each entry's msgctxt
 };
 
 }  // namespace

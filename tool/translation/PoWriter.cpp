@@ -1,3 +1,5 @@
+#include "EntryNotes.h"
+#include "EntryReading.h"
 #include "Po.h"
 
 namespace {
@@ -9,8 +11,12 @@ void AppendString(std::string& po, const char* keyword, const std::string& text)
   const size_t feed = text.find('\n');
   const bool lines = feed != std::string::npos && feed + 1 < text.size();
   po += lines ? " \"\"\n\"" : " \"";
+  size_t plain = 0;  // where the run of bytes that need no escape starts
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F && c != '\\' && c != '"') continue;
+    po.append(text, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '\\': po += "\\\\"; break;
       case '"': po += "\\\""; break;
@@ -21,23 +27,20 @@ void AppendString(std::string& po, const char* keyword, const std::string& text)
         if (lines && i + 1 < text.size()) po += "\"\n\"";
         break;
       default:
-        if (c < 0x20 || c == 0x7F) {
-          po += '\\';
-          po += static_cast<char>('0' + (c >> 6));
-          po += static_cast<char>('0' + (c >> 3 & 7));
-          po += static_cast<char>('0' + (c & 7));
-        } else {
-          po += static_cast<char>(c);
-        }
+        po += '\\';
+        po += static_cast<char>('0' + (c >> 6));
+        po += static_cast<char>('0' + (c >> 3 & 7));
+        po += static_cast<char>('0' + (c & 7));
     }
   }
+  po.append(text, plain, std::string::npos);
   po += "\"\n";
 }
 
 std::string Header(const TDumpHeader& header) {
   // Values that msgfmt --check takes for a file nobody has translated yet;
   // "und" is the code for a language not yet chosen.
-  std::string fields = "Project-Id-Version: " + Trimmed(OneLine(header.Source)) + "\n"
+  std::string fields = "Project-Id-Version: " + OneLine(Trimmed(header.Source)) + "\n"
                        "PO-Revision-Date: \n"
                        "Last-Translator: \n"
                        "Language-Team: \n"
@@ -57,12 +60,14 @@ std::string WritePo(const TDump& dump) {
   AppendString(po, "msgstr", Header(dump.Header));
   for (const TEntry& entry : dump.Entries) {
     po += '\n';
-    for (const std::string& line : NoteLines(entry, TNotesFor::Po)) po += "#. " + line + "\n";
-    std::string flags;
-    if (entry.Fuzzy) flags += ", fuzzy";
-    if (entry.Cut) flags += ", cut-by-end-of-data";
-    if (entry.WritesBackDifferently) flags += ", writes-back-differently";
-    if (!flags.empty()) po += "#" + flags + "\n";
+    AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
+    if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
+      po += '#';
+      if (entry.Fuzzy) po += ", fuzzy";
+      if (entry.Cut) po += ", cut-by-end-of-data";
+      if (entry.WritesBackDifferently) po += ", writes-back-differently";
+      po += '\n';
+    }
     AppendString(po, "msgctxt", PositionText(entry.Position));
     AppendString(po, "msgid", entry.Text);
     AppendString(po, "msgstr", TranslationCell(entry.Translation));
