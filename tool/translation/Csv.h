@@ -12,7 +12,7 @@
 //   original     the text
 //   translation  the translation (see TranslationCell)
 //   extent       bytes the string occupies in the data
-//   notes        the lines of NoteLines
+//   notes        the lines of AppendNoteLines
 // One row more, with "file" for its position, holds the dump's header as
 // NAME: VALUE lines in its notes.
 std::string WriteCsv(const TDump& dump);

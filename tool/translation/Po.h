@@ -4,7 +4,7 @@
 #include "Entry.h"
 
 // A dump as a gettext PO file, in UTF-8. Each entry:
-//   #. extent: 12 bytes           the notes of NoteLines
+//   #. extent: 12 bytes           the notes of AppendNoteLines
 //   #, fuzzy, cut-by-end-of-data, writes-back-differently
 //   msgctxt "0x00000010"          the position, which keeps equal texts apart
 //   msgid "..."                   the text
