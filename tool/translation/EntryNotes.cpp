@@ -34,7 +34,7 @@ const char FuzzyNote[] = "fuzzy";
 
 bool StartsWith(std::string_view text, std::string_view prefix, std::string_view* rest) {
   if (text.substr(0, prefix.size()) != prefix) return false;
-  *rest = Trimmed(text.substr(prefix.size()));
+  *rest = text.substr(prefix.size());
   return true;
 }
 
@@ -43,7 +43,7 @@ bool StartsWith(std::string_view text, std::string_view prefix, std::string_view
 std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader& header) {
   std::vector<std::pair<std::string, std::string>> fields;
   auto add = [&](const char* name, const std::string& value) {
-    std::string line = OneLine(Trimmed(value));
+    std::string line = TrimmedLine(value);
     if (!line.empty()) fields.emplace_back(name, std::move(line));
   };
   add("Plugin", header.Plugin);
@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader&
 
 bool SetHeaderField(TDumpHeader* header, std::string_view name, std::string_view value, std::string* error) {
   const std::string key = Lower(Trimmed(name));
-  const std::string text = OneLine(Trimmed(value));
+  const std::string text = TrimmedLine(value);
   if (key == "plugin") {
     header->Plugin = text;
   } else if (key == "source") {
@@ -99,11 +99,11 @@ void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, s
   if (format == TNotesFor::Po && entry.Extent) line(ExtentNote, &*entry.Extent);
   if (entry.Stored) line(StoredNote, &*entry.Stored);
   for (const std::string& pointer : entry.Pointers) {
-    const std::string_view description = Trimmed(pointer);
+    const std::string description = TrimmedLine(pointer);
     if (description.empty()) continue;
     text += before;
     text += PointerNote;
-    text += OneLine(description);
+    text += description;
     text += after;
   }
   if (entry.Cut) line(CutNote);
@@ -116,14 +116,15 @@ bool TakeNoteLine(std::string_view line, TEntry* entry) {
   std::string_view rest;
   uint32_t count = 0;
   if (StartsWith(note, ExtentNote, &rest)) {
-    if (!ParseByteCount(rest, &count)) return false;
+    if (!ParseByteCount(Trimmed(rest), &count)) return false;
     entry->Extent = count;
   } else if (StartsWith(note, StoredNote, &rest)) {
-    if (!ParseByteCount(rest, &count)) return false;
+    if (!ParseByteCount(Trimmed(rest), &count)) return false;
     entry->Stored = count;
   } else if (StartsWith(note, PointerNote, &rest)) {
-    if (rest.empty()) return false;
-    entry->Pointers.push_back(OneLine(rest));
+    std::string description = TrimmedLine(rest);
+    if (description.empty()) return false;
+    entry->Pointers.push_back(std::move(description));
   } else if (note == CutNote) {
     entry->Cut = true;
   } else if (note == DiffersNote) {

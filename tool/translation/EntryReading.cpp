@@ -32,6 +32,8 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+std::string TrimmedLine(std::string_view text) { return std::string(Trimmed(OneLine(text))); }
+
 std::string Quoted(std::string_view text) {
   const size_t most = 40;
   size_t cut = std::min(text.size(), most);

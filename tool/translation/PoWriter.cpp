@@ -40,7 +40,7 @@ void AppendString(std::string& po, const char* keyword, const std::string& text)
 std::string Header(const TDumpHeader& header) {
   // Values that msgfmt --check takes for a file nobody has translated yet;
   // "und" is the code for a language not yet chosen.
-  std::string fields = "Project-Id-Version: " + OneLine(Trimmed(header.Source)) + "\n"
+  std::string fields = "Project-Id-Version: " + TrimmedLine(header.Source) + "\n"
                        "PO-Revision-Date: \n"
                        "Last-Translator: \n"
                        "Language-Team: \n"
