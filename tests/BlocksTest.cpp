@@ -3,19 +3,11 @@
 
 #include <functional>
 
+#include "support/ToolErrorOf.h"
 #include "tool/ToolError.h"
 #include "tool/translation/Blocks.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const TToolError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(BlocksTest, PointerTablesParseInEveryForm) {
   struct {
@@ -76,7 +68,7 @@ TEST(BlocksTest, BadPointerSpecsNameThePartThatIsWrong) {
       {"0x10,..,2,le", "END '' is not a position"},
   };
   for (const auto& c : cases) {
-    const std::string error = ErrorOf([&] { ParsePointers(c.Spec); });
+    const std::string error = ToolErrorOf([&] { ParsePointers(c.Spec); });
     EXPECT_EQ(error.rfind("--pointers '" + c.Spec + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Spec << "\n  gave: " << error;
   }
@@ -101,7 +93,7 @@ TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   };
   for (const auto& c : ranges) {
     if (!c.Error.empty()) {
-      const std::string error = ErrorOf([&] { ParseWalk(c.Spec); });
+      const std::string error = ToolErrorOf([&] { ParseWalk(c.Spec); });
       EXPECT_NE(error.find("--walk '" + c.Spec + "': " + c.Error), std::string::npos) << error;
       continue;
     }
@@ -112,13 +104,13 @@ TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   }
 
   EXPECT_EQ(ParseAt({"0x10", "32", "0"}).Positions, (std::vector<int64_t>{16, 32, 0}));
-  EXPECT_NE(ErrorOf([] { ParseAt({"0x10", "abc"}); }).find("--at: 'abc' is not a position"), std::string::npos);
-  EXPECT_NE(ErrorOf([] { ParseAt({}); }).find("--at needs a position"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { ParseAt({"0x10", "abc"}); }).find("--at: 'abc' is not a position"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { ParseAt({}); }).find("--at needs a position"), std::string::npos);
   EXPECT_EQ(ParseAtList("\xEF\xBB\xBF" "0x10\r\n\r\n32\n  0x40 \t\n", "at.txt").Positions,
             (std::vector<int64_t>{16, 32, 64}));
-  EXPECT_NE(ErrorOf([] { ParseAtList("0x10\n\nzz\n", "at.txt"); }).find("at.txt line 3: 'zz' is not a position"),
+  EXPECT_NE(ToolErrorOf([] { ParseAtList("0x10\n\nzz\n", "at.txt"); }).find("at.txt line 3: 'zz' is not a position"),
             std::string::npos);
-  EXPECT_NE(ErrorOf([] { ParseAtList("\r\n \n", "at.txt"); }).find("at.txt: no positions"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { ParseAtList("\r\n \n", "at.txt"); }).find("at.txt: no positions"), std::string::npos);
 }
 
 TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
@@ -140,11 +132,11 @@ TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
       {{ParsePointers("0x1f0,9,2,le")}, "--pointers 0x1f0,9,2,le: the table runs past the end of the data"},
   };
   for (const auto& c : cases) {
-    const std::string error = ErrorOf([&] { CheckBlocks(c.Blocks, size); });
+    const std::string error = ToolErrorOf([&] { CheckBlocks(c.Blocks, size); });
     if (c.Error.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
   }
-  EXPECT_NE(ErrorOf([] { CheckBlocks({ParseAt({"0"})}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { CheckBlocks({ParseAt({"0"})}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
 }
 
 TEST(BlocksTest, BlocksNameTheirSpecsAndBytes) {

@@ -29,3 +29,11 @@ std::string Pattern(size_t n, unsigned seed) {
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + seed * 13 + 1) & 0xFF);
   return bytes;
 }
+
+std::string WideRun(size_t characters, char c) {
+  std::string bytes;
+  for (size_t i = 0; i < characters; ++i) bytes += {c, '\0'};
+  return bytes;
+}
+
+std::string LongerThanTheCap() { return Hex("01 2C") + WideRun(300, 'x') + Hex("00 02 41 00 42 00"); }

@@ -9,3 +9,10 @@ std::string ToHex(const std::string& bytes);
 
 // `n` bytes of a pattern that differs from one position to the next.
 std::string Pattern(size_t n, unsigned seed = 0);
+
+// `characters` 16-bit characters `c`, low byte first.
+std::string WideRun(size_t characters, char c);
+
+// A two-byte count of 300 characters, more than writing back keeps, then the
+// one-byte-count string "AB" that a walk must still reach.
+std::string LongerThanTheCap();

@@ -10,16 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-// `characters` 16-bit characters `c`, low byte first.
-std::string Wide(size_t characters, char c) {
-  std::string bytes;
-  for (size_t i = 0; i < characters; ++i) bytes += {c, '\0'};
-  return bytes;
-}
-
-// A two-byte count of 300 characters, more than writing back keeps, then "AB".
-std::string LongerThanTheCap() { return Hex("01 2C") + Wide(300, 'x') + Hex("00 02 41 00 42 00"); }
-
 struct TExtentRow {
   int64_t Position, Extent;
   bool Exact;
@@ -82,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Stepping by the 512 stored bytes would land inside the long string.
         TExtentCase{"LongerThanTheCap", "CountedWideMsb", LongerThanTheCap(),
                     {{0, 602, false, 512, false}, {602, 6, true, 6, true}}},
-        TExtentCase{"FullCount", "CountedWide", Hex("FF") + Wide(255, 'y') + Hex("01 41 00"),
+        TExtentCase{"FullCount", "CountedWide", Hex("FF") + WideRun(255, 'y') + Hex("01 41 00"),
                     {{0, 511, true, 511, true}, {511, 3, true, 3, true}}},
         // An empty string, then one cut by the end of the data at an odd byte.
         TExtentCase{"EmptyAndCutOdd", "CountedWide", Hex("02 41 00 42 00 00 03 41 00 42"),

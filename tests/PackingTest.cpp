@@ -5,19 +5,11 @@
 
 #include "support/PackingProperty.h"
 #include "support/XorShift.h"
+#include "support/ToolErrorOf.h"
 #include "tool/ToolError.h"
 #include "tool/translation/Packing.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const TToolError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 std::string Ranges(const std::vector<TRange>& ranges) {
   std::string text;
@@ -119,8 +111,8 @@ TEST(PackingTest, SpaceParsesAndMustNotTakeWhatTheJobKeeps) {
   AddSpace(space, "0x80..");
   EXPECT_TRUE(space.Grow);
   EXPECT_EQ(Ranges(space.Ranges), "0x10..0x20 0x80..");
-  EXPECT_NE(ErrorOf([&] { AddSpace(space, "0x10"); }).find("--space '0x10': write A..B"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { AddSpace(space, "END"); }).find("--space 'END'"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "0x10"); }).find("--space '0x10': write A..B"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "END"); }).find("--space 'END'"), std::string::npos);
 
   const std::vector<TNamedRange> taken = {
       {{0x40, 0x48}, "--pointers 0x40,4,2,le"}, {{0x20, 0x30}, "the string at 0x20"}, {{0x60, 0x60}, "nothing"}};
@@ -137,7 +129,7 @@ TEST(PackingTest, SpaceParsesAndMustNotTakeWhatTheJobKeeps) {
       {{{0x100, 0x110}}, "--space 0x100..0x110 starts outside the data"},
   };
   for (const auto& c : cases) {
-    const std::string error = ErrorOf([&] { CheckSpace(c.Space, 0x100, taken); });
+    const std::string error = ToolErrorOf([&] { CheckSpace(c.Space, 0x100, taken); });
     if (c.Error.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
   }

@@ -10,14 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string Wide(size_t characters, char c) {
-  std::string bytes;
-  for (size_t i = 0; i < characters; ++i) bytes += {c, '\0'};
-  return bytes;
-}
-
-std::string LongerThanTheCap() { return Hex("01 2C") + Wide(300, 'x') + Hex("00 02 41 00 42 00"); }
-
 size_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 
 TEST(PatchTest, WritesTheEncodedBytesOverACopyAndSaysWhatIsLeftOrOverwritten) {
@@ -104,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPatchCase{"FilledOverLongerThanTheCap", "CountedWideMsb", LongerThanTheCap(), {L"0", L"u:Hello", L"--fill", L"00"},
                    Hex("00 05") + "H\0e\0l\0l\0o\0"s + std::string(590, '\0') + Hex("00 02 41 00 42 00"), {}},
         TPatchCase{"CutAtTheCap", "CountedWide", Hex("00"), {L"0", L"u:" + std::wstring(300, L'z')},
-                   Hex("FF") + Wide(255, 'z'),
+                   Hex("FF") + WideRun(255, 'z'),
                    {"the pieces hold 600 bytes, but reading back what the plug-in wrote gives 510", "grows by 510"}},
         TPatchCase{"OddByteNotCounted", "CountedWide", Hex("02 41 00 42 00"), {L"0", L"41", L"4243"},
                    Hex("01 41 42 43 00"), {"the pieces hold 3 bytes, but reading back what the plug-in wrote gives 2",
