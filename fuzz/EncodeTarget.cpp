@@ -12,9 +12,11 @@
 //     node a mod n before it (2), or a constant (3); the length is a, or
 //     (a + 256 b) mod 1101 when bit 2 is set; bit 3: the host keeps a reference
 //     of its own to the node's string.
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 #include "../entry/Frame.h"
@@ -26,6 +28,28 @@
 namespace {
 
 const size_t MostNodes = 200;
+const size_t MostLength = 1100;
+const size_t NoString = SIZE_MAX;
+
+// What the host's strings hold: each a window of this noise at an offset of its
+// own, so that contents differ from string to string, and a string is filled
+// and checked with one copy and one comparison.
+const size_t ContentSpread = 64;
+struct TNoise {
+  uint8_t Bytes[(MostNodes + 1) * ContentSpread + MostLength];
+};
+
+constexpr TNoise MakeNoise() {
+  TNoise noise{};
+  uint32_t state = 0x9E3779B9u;
+  for (uint8_t& byte : noise.Bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 23);
+  }
+  return noise;
+}
+
+constexpr TNoise Noise = MakeNoise();
 
 // A string the host made, and what it must look like at every step.
 struct TString {
@@ -33,59 +57,77 @@ struct TString {
   bool Constant;
   int32_t Count;  // references held, by the model's account
   bool Freed;
-  std::vector<uint8_t> Bytes;
+  uint32_t Length;
+  const uint8_t* Content;  // what Str holds
 };
 
+// The model's side is bookkeeping, kept out of the fuzzer's coverage; what
+// the fuzzer chooses is decided in LLVMFuzzerTestOneInput.
 class THost {
  public:
-  // Returns the string's index; the content differs from string to string.
-  size_t Make(size_t length, bool constant, uint8_t seed) {
-    std::vector<uint8_t> bytes(length);
-    uint32_t state = 0x9E3779B9u ^ (static_cast<uint32_t>(Strings.size()) << 8) ^ seed;
-    for (uint8_t& byte : bytes) {
-      state = state * 1103515245u + 12345u;
-      byte = static_cast<uint8_t>(state >> 23);
-    }
+  // Returns the string's index; `seed` moves its content within the string's
+  // own stretch of the noise.
+  FUZZ_NO_COVERAGE size_t Make(size_t length, bool constant, uint8_t seed) {
+    FUZZ_CHECK(Strings.size() <= MostNodes && length <= MostLength);
     const size_t blockSize = sizeof(THostStringHeader) + length + 1;
     auto* header = static_cast<THostStringHeader*>(constant ? malloc(blockSize) : Allocator.GetMem(blockSize));
     FUZZ_CHECK(header != nullptr);
     header->RefCount = constant ? ConstantRefCount : 1;
     header->Length = static_cast<int32_t>(length);
     HostString s = reinterpret_cast<HostString>(header + 1);
-    memcpy(s, bytes.data(), length);
+    const uint8_t* content = Noise.Bytes + Strings.size() * ContentSpread + seed % ContentSpread;
+    memcpy(s, content, length);
     s[length] = 0;
-    Strings.push_back({s, constant, constant ? 0 : 1, false, bytes});
+    Strings.push_back({s, constant, constant ? 0 : 1, false, static_cast<uint32_t>(length), content});
     return Strings.size() - 1;
   }
 
-  // One more reference to the host's string `s` (nothing to count for a constant).
-  HostString Share(HostString s) {
-    TString& string = *Find(s);
+  // One more reference to string `i` (nothing to count for a constant).
+  FUZZ_NO_COVERAGE HostString Share(size_t i) {
+    TString& string = Strings[i];
     if (!string.Constant) {
       ++string.Count;
-      ++HostStringHeader(s)->RefCount;
+      ++HostStringHeader(string.Str)->RefCount;
     }
-    return s;
+    return string.Str;
   }
 
-  // The model gives up one reference; the code under test gave up the real one.
-  void Dropped(HostString s) {
-    for (TString& string : Strings) {
-      if (string.Str != s || string.Constant) continue;
-      if (--string.Count == 0) string.Freed = true;
-      return;
-    }
+  // The model gives up one reference to string `i` (NoString: none); the code
+  // under test gave up the real one.
+  FUZZ_NO_COVERAGE void Dropped(size_t i) {
+    if (i == NoString || Strings[i].Constant) return;
+    if (--Strings[i].Count == 0) Strings[i].Freed = true;
   }
 
-  TString* Find(HostString s) {
-    for (TString& string : Strings)
-      if (s && string.Str == s) return &string;
-    return nullptr;
+  // The nodes, holding strings `nodeIndex`, gave up their references; returns
+  // how many strings that freed.
+  FUZZ_NO_COVERAGE uint32_t DroppedByNodes(const std::vector<size_t>& nodeIndex) {
+    uint32_t freed = 0;
+    for (size_t i : nodeIndex) {
+      if (i == NoString || Strings[i].Constant) continue;
+      Dropped(i);
+      freed += Strings[i].Freed;
+    }
+    return freed;
+  }
+
+  // The index of the host's string `s`, or NoString.
+  FUZZ_NO_COVERAGE size_t Find(HostString s) const {
+    for (size_t i = 0; i < Strings.size(); ++i)
+      if (s && Strings[i].Str == s) return i;
+    return NoString;
+  }
+
+  // The strings `indexes` name (NoString: null).
+  FUZZ_NO_COVERAGE std::vector<HostString> StringsOf(const std::vector<size_t>& indexes) const {
+    std::vector<HostString> strings(indexes.size());
+    for (size_t k = 0; k < indexes.size(); ++k) strings[k] = indexes[k] == NoString ? nullptr : Strings[indexes[k]].Str;
+    return strings;
   }
 
   // Every string is as the model says: constants untouched, counts exact,
   // freed ones gone from the allocator.
-  void Check() const {
+  FUZZ_NO_COVERAGE void Check() const {
     for (const TString& string : Strings) {
       const THostStringHeader* header = HostStringHeader(string.Str);
       if (string.Freed) {
@@ -94,14 +136,14 @@ class THost {
       }
       FUZZ_CHECK(string.Constant != IsLiveBlock(header));
       FUZZ_CHECK(header->RefCount == (string.Constant ? ConstantRefCount : string.Count));
-      FUZZ_CHECK(header->Length == static_cast<int32_t>(string.Bytes.size()));
-      FUZZ_CHECK(Bytes(string.Str) == string.Bytes);
-      FUZZ_CHECK(string.Str[string.Bytes.size()] == 0);
+      FUZZ_CHECK(header->Length == static_cast<int32_t>(string.Length));
+      FUZZ_CHECK(memcmp(string.Str, string.Content, string.Length) == 0);
+      FUZZ_CHECK(string.Str[string.Length] == 0);
     }
   }
 
   // Gives up the references the host kept, as the host would.
-  void Finish() {
+  FUZZ_NO_COVERAGE void Finish() {
     for (TString& string : Strings) {
       if (string.Constant) {
         free(HostStringHeader(string.Str));
@@ -125,6 +167,57 @@ class TInput {
   const uint8_t* End;
 };
 
+// The bookkeeping fills its vectors by index: an out-of-line insert or
+// push_back would still be traced.
+FUZZ_NO_COVERAGE std::vector<uint8_t> Joined(const std::vector<HostString>& strings) {
+  size_t size = 0;
+  for (HostString s : strings) size += HostStringLength(s);
+  std::vector<uint8_t> joined(size);
+  size_t at = 0;
+  for (HostString s : strings) {
+    if (!s) continue;
+    memcpy(joined.data() + at, s, HostStringLength(s));
+    at += HostStringLength(s);
+  }
+  return joined;
+}
+
+// A list over `strings` as the host builds it, from the shared allocator; its
+// nodes in order go to `nodes`.
+FUZZ_NO_COVERAGE TTextStringList* MakeList(const std::vector<HostString>& strings, std::vector<TTextString*>& nodes) {
+  auto* list = static_cast<TTextStringList*>(Allocator.GetMem(sizeof(TTextStringList)));
+  FUZZ_CHECK(list != nullptr);
+  *list = {nullptr, nullptr, 0};
+  nodes.assign(strings.size(), nullptr);
+  for (size_t i = 0; i < strings.size(); ++i) {
+    auto* node = static_cast<TTextString*>(Allocator.GetMem(sizeof(TTextString)));
+    FUZZ_CHECK(node != nullptr);
+    *node = {strings[i], nullptr};
+    (i == 0 ? list->First : nodes[i - 1]->Next) = node;
+    nodes[i] = node;
+  }
+  list->Last = nodes.empty() ? nullptr : nodes.back();
+  list->Count = static_cast<int32_t>(nodes.size());
+  return list;
+}
+
+// The list is as the host made it: the code under test only reads it.
+FUZZ_NO_COVERAGE void CheckListAsMade(const TTextStringList* list, const TTextStringList& asMade,
+                                      const std::vector<TTextString*>& nodes, const std::vector<HostString>& strings) {
+  FUZZ_CHECK(list->First == asMade.First && list->Last == asMade.Last && list->Count == asMade.Count);
+  const TTextString* node = list->First;
+  for (size_t i = 0; i < nodes.size(); ++i, node = node->Next) {
+    FUZZ_CHECK(node == nodes[i]);
+    FUZZ_CHECK(node->Str == strings[i]);
+  }
+  FUZZ_CHECK(node == nullptr);
+}
+
+FUZZ_NO_COVERAGE void CheckFreed(const TTextStringList* list, const std::vector<TTextString*>& nodes) {
+  FUZZ_CHECK(!IsLiveBlock(list));
+  for (const TTextString* node : nodes) FUZZ_CHECK(!IsLiveBlock(node));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -135,46 +228,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   THost host;
   host.Strings.reserve(MostNodes + 1);
-  std::vector<HostString> nodeStrings;
-  std::vector<uint8_t> joined;
-  while (!noList && !input.Empty() && nodeStrings.size() < MostNodes) {
+  std::vector<size_t> nodeIndex;  // of each node's string in host.Strings, or NoString
+  nodeIndex.reserve(MostNodes);
+  while (!noList && !input.Empty() && nodeIndex.size() < MostNodes) {
     const uint8_t k = input.Byte(), a = input.Byte(), b = input.Byte();
-    const size_t length = k & 4 ? (a + 256u * b) % 1101 : a;
-    HostString s = nullptr;
+    const size_t length = k & 4 ? (a + 256u * b) % (MostLength + 1) : a;
+    size_t index = NoString;
     switch (k & 3) {
       case 1:
-        if (length) s = host.Strings[host.Make(length, false, b)].Str;
+        if (length) index = host.Make(length, false, b);
         break;
       case 2:
-        if (!nodeStrings.empty()) {
-          HostString earlier = nodeStrings[a % nodeStrings.size()];
-          if (earlier) s = host.Share(earlier);
-        }
+        if (!nodeIndex.empty()) index = nodeIndex[a % nodeIndex.size()];
+        if (index != NoString) host.Share(index);
         break;
       case 3:
-        if (length) s = host.Strings[host.Make(length, true, b)].Str;
+        if (length) index = host.Make(length, true, b);
         break;
     }
-    if (s && (k & 8)) host.Share(s);
-    nodeStrings.push_back(s);
-    joined.insert(joined.end(), s, s + HostStringLength(s));
+    if (index != NoString && (k & 8)) host.Share(index);
+    nodeIndex.push_back(index);
   }
+  const std::vector<HostString> nodeStrings = host.StringsOf(nodeIndex);
+  std::vector<uint8_t> joined = Joined(nodeStrings);
 
   TTextStringList* list = nullptr;
   std::vector<TTextString*> nodes;
   if (!noList) {
-    list = static_cast<TTextStringList*>(Allocator.GetMem(sizeof(TTextStringList)));
-    FUZZ_CHECK(list != nullptr);
-    *list = {nullptr, nullptr, 0};
-    for (HostString s : nodeStrings) {
-      auto* node = static_cast<TTextString*>(Allocator.GetMem(sizeof(TTextString)));
-      FUZZ_CHECK(node != nullptr);
-      *node = {s, nullptr};
-      (nodes.empty() ? list->First : nodes.back()->Next) = node;
-      nodes.push_back(node);
-    }
-    list->Last = nodes.empty() ? nullptr : nodes.back();
-    list->Count = static_cast<int32_t>(nodes.size());
+    list = MakeList(nodeStrings, nodes);
     if (flags & 8) {
       list->Last = list->First;
       list->Count = -1 - list->Count;
@@ -183,35 +264,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const TTextStringList listAsMade = list ? *list : TTextStringList{};
 
   HostString variable = nullptr;
+  size_t variableIndex = NoString;
   if ((flags & 3) == 1) {
-    variable = host.Strings[host.Make(1 + flags % 7, false, flags)].Str;
-  } else if ((flags & 3) >= 2 && !nodeStrings.empty()) {
-    HostString held = nodeStrings[(flags >> 4) % nodeStrings.size()];
-    if (held) variable = host.Share(held);
+    variableIndex = host.Make(1 + flags % 7, false, flags);
+    variable = host.Strings[variableIndex].Str;
+  } else if ((flags & 3) >= 2 && !nodeIndex.empty()) {
+    variableIndex = nodeIndex[(flags >> 4) % nodeIndex.size()];
+    if (variableIndex != NoString) variable = host.Share(variableIndex);
   }
-  const HostString variableBefore = variable;
   host.Check();
 
   const TAllocatorCounts before = AllocatorCounts();
   StoreEncoded(&variable, list);
   const TAllocatorCounts after = AllocatorCounts();
 
-  const bool shared = CheckEncoded(list, variable, ExpectedEncoding(joined), after.Gets - before.Gets);
-  host.Dropped(variableBefore);
-  if (shared) host.Find(variable)->Count++;
-  FUZZ_CHECK(after.Reallocs == before.Reallocs);
-  const TString* old = host.Find(variableBefore);
-  FUZZ_CHECK(after.Frees - before.Frees == (old && old->Freed ? 1u : 0u));
-  // The list is only read.
-  if (list) {
-    FUZZ_CHECK(list->First == listAsMade.First && list->Last == listAsMade.Last && list->Count == listAsMade.Count);
-    const TTextString* node = list->First;
-    for (size_t i = 0; i < nodes.size(); ++i, node = node->Next) {
-      FUZZ_CHECK(node == nodes[i]);
-      FUZZ_CHECK(node->Str == nodeStrings[i]);
-    }
-    FUZZ_CHECK(node == nullptr);
+  const bool shared = CheckEncoded(list, variable, ExpectedEncoding(std::move(joined)), after.Gets - before.Gets);
+  host.Dropped(variableIndex);
+  const size_t resultIndex = shared ? host.Find(variable) : NoString;
+  if (shared) {
+    FUZZ_CHECK(resultIndex != NoString);
+    host.Strings[resultIndex].Count++;
   }
+  FUZZ_CHECK(after.Reallocs == before.Reallocs);
+  const bool oldFreed = variableIndex != NoString && host.Strings[variableIndex].Freed;
+  FUZZ_CHECK(after.Frees - before.Frees == (oldFreed ? 1u : 0u));
+  if (list) CheckListAsMade(list, listAsMade, nodes, nodeStrings);
   host.Check();
 
   // The host gives up its variable.
@@ -219,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   HostStringRelease(variable);
   FUZZ_CHECK(variable == nullptr);
   if (shared) {
-    host.Dropped(result);
+    host.Dropped(resultIndex);
   } else if (result) {
     FUZZ_CHECK(!IsLiveBlock(HostStringHeader(result)));
   }
@@ -228,16 +305,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (list) {
     const TAllocatorCounts beforeDispose = AllocatorCounts();
     DisposeList(list);
-    uint32_t freedStrings = 0;
-    for (HostString s : nodeStrings) {
-      TString* string = host.Find(s);
-      if (!string || string->Constant) continue;
-      host.Dropped(s);
-      freedStrings += string->Freed;
-    }
+    const uint32_t freedStrings = host.DroppedByNodes(nodeIndex);
     FUZZ_CHECK(AllocatorCounts().Frees - beforeDispose.Frees == nodes.size() + 1 + freedStrings);
-    FUZZ_CHECK(!IsLiveBlock(list));
-    for (const TTextString* node : nodes) FUZZ_CHECK(!IsLiveBlock(node));
+    CheckFreed(list, nodes);
     host.Check();
   }
 

@@ -1,5 +1,7 @@
 #include "Encoded.h"
 
+#include <string.h>
+
 #include "FuzzRuntime.h"
 #include "Oracle.h"
 
@@ -30,7 +32,7 @@ bool CheckEncoded(const TTextStringList* list, HostString result, const std::vec
     return false;
   }
   FUZZ_CHECK(result != nullptr);
-  FUZZ_CHECK(Bytes(result) == expected);
+  FUZZ_CHECK(HostStringLength(result) == expected.size() && memcmp(result, expected.data(), expected.size()) == 0);
   FUZZ_CHECK(result[expected.size()] == 0);
   const THostStringHeader* header = HostStringHeader(result);
   FUZZ_CHECK(header->RefCount >= 1);  // never a constant

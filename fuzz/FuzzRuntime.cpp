@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <memory_resource>
 #include <unordered_map>
 
 #include "../runtime/Memory.h"
@@ -15,9 +16,13 @@
 
 namespace {
 
+using TLiveBlocks = std::pmr::unordered_map<const void*, uint32_t>;
+
 // Built on first use and never destroyed, so no exit handler can trip over it.
-std::unordered_map<const void*, uint32_t>& LiveBlocks() {
-  static auto* blocks = new std::unordered_map<const void*, uint32_t>;
+// Its entries come from a pool that keeps what they give back: an entry per
+// block straight from malloc cost more than the code under test.
+TLiveBlocks& LiveBlocks() {
+  static auto* blocks = new TLiveBlocks(new std::pmr::unsynchronized_pool_resource);
   return *blocks;
 }
 
