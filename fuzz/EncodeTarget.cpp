@@ -13,7 +13,6 @@
 //     (a + 256 b) mod 1101 when bit 2 is set; bit 3: the host keeps a reference
 //     of its own to the node's string.
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <utility>
@@ -61,25 +60,27 @@ struct TString {
   const uint8_t* Content;  // what Str holds
 };
 
-// The model's side is bookkeeping, kept out of the fuzzer's coverage; what
-// the fuzzer chooses is decided in LLVMFuzzerTestOneInput.
+// The host's strings and the model of them. The model's side is bookkeeping,
+// kept out of the fuzzer's coverage, and held in arrays: a malloc per run
+// each cost more than the code under test. What the fuzzer chooses is decided
+// in LLVMFuzzerTestOneInput.
 class THost {
  public:
   // Returns the string's index; `seed` moves its content within the string's
   // own stretch of the noise.
   FUZZ_NO_COVERAGE size_t Make(size_t length, bool constant, uint8_t seed) {
-    FUZZ_CHECK(Strings.size() <= MostNodes && length <= MostLength);
-    const size_t blockSize = sizeof(THostStringHeader) + length + 1;
-    auto* header = static_cast<THostStringHeader*>(constant ? malloc(blockSize) : Allocator.GetMem(blockSize));
+    FUZZ_CHECK(Count <= MostNodes && length <= MostLength);
+    const uint32_t blockSize = static_cast<uint32_t>(sizeof(THostStringHeader) + length + 1);
+    auto* header = static_cast<THostStringHeader*>(constant ? ConstantBlock(blockSize) : Allocator.GetMem(blockSize));
     FUZZ_CHECK(header != nullptr);
     header->RefCount = constant ? ConstantRefCount : 1;
     header->Length = static_cast<int32_t>(length);
     HostString s = reinterpret_cast<HostString>(header + 1);
-    const uint8_t* content = Noise.Bytes + Strings.size() * ContentSpread + seed % ContentSpread;
+    const uint8_t* content = Noise.Bytes + Count * ContentSpread + seed % ContentSpread;
     memcpy(s, content, length);
     s[length] = 0;
-    Strings.push_back({s, constant, constant ? 0 : 1, false, static_cast<uint32_t>(length), content});
-    return Strings.size() - 1;
+    Strings[Count] = {s, constant, constant ? 0 : 1, false, static_cast<uint32_t>(length), content};
+    return Count++;
   }
 
   // One more reference to string `i` (nothing to count for a constant).
@@ -99,36 +100,18 @@ class THost {
     if (--Strings[i].Count == 0) Strings[i].Freed = true;
   }
 
-  // The nodes, holding strings `nodeIndex`, gave up their references; returns
-  // how many strings that freed.
-  FUZZ_NO_COVERAGE uint32_t DroppedByNodes(const std::vector<size_t>& nodeIndex) {
-    uint32_t freed = 0;
-    for (size_t i : nodeIndex) {
-      if (i == NoString || Strings[i].Constant) continue;
-      Dropped(i);
-      freed += Strings[i].Freed;
-    }
-    return freed;
-  }
-
   // The index of the host's string `s`, or NoString.
   FUZZ_NO_COVERAGE size_t Find(HostString s) const {
-    for (size_t i = 0; i < Strings.size(); ++i)
+    for (size_t i = 0; i < Count; ++i)
       if (s && Strings[i].Str == s) return i;
     return NoString;
-  }
-
-  // The strings `indexes` name (NoString: null).
-  FUZZ_NO_COVERAGE std::vector<HostString> StringsOf(const std::vector<size_t>& indexes) const {
-    std::vector<HostString> strings(indexes.size());
-    for (size_t k = 0; k < indexes.size(); ++k) strings[k] = indexes[k] == NoString ? nullptr : Strings[indexes[k]].Str;
-    return strings;
   }
 
   // Every string is as the model says: constants untouched, counts exact,
   // freed ones gone from the allocator.
   FUZZ_NO_COVERAGE void Check() const {
-    for (const TString& string : Strings) {
+    for (size_t i = 0; i < Count; ++i) {
+      const TString& string = Strings[i];
       const THostStringHeader* header = HostStringHeader(string.Str);
       if (string.Freed) {
         FUZZ_CHECK(!IsLiveBlock(header));
@@ -144,78 +127,96 @@ class THost {
 
   // Gives up the references the host kept, as the host would.
   FUZZ_NO_COVERAGE void Finish() {
-    for (TString& string : Strings) {
+    for (size_t i = 0; i < Count; ++i) {
+      TString& string = Strings[i];
       if (string.Constant) {
-        free(HostStringHeader(string.Str));
+        FreeConstantBlock(HostStringHeader(string.Str));
       } else if (!string.Freed) {
         FUZZ_CHECK(Allocator.FreeMem(HostStringHeader(string.Str)) == 0);
       }
     }
   }
 
-  std::vector<TString> Strings;
+  TString Strings[MostNodes + 1];
+  size_t Count = 0;
 };
+
+// The nodes of the host's list, in order.
+struct TNodes {
+  size_t Count = 0;
+  size_t String[MostNodes];  // index in the host's strings, or NoString
+  HostString Str[MostNodes];
+  TTextString* Node[MostNodes];
+};
+
+// The nodes gave up their references; returns how many strings that freed.
+FUZZ_NO_COVERAGE uint32_t DroppedByNodes(THost& host, const TNodes& nodes) {
+  uint32_t freed = 0;
+  for (size_t k = 0; k < nodes.Count; ++k) {
+    const size_t i = nodes.String[k];
+    if (i == NoString || host.Strings[i].Constant) continue;
+    host.Dropped(i);
+    freed += host.Strings[i].Freed;
+  }
+  return freed;
+}
 
 class TInput {
  public:
   TInput(const uint8_t* bytes, size_t size) : At(bytes), End(bytes + size) {}
-  bool Empty() const { return At == End; }
-  uint8_t Byte() { return At < End ? *At++ : 0; }
+  FUZZ_NO_COVERAGE bool Empty() const { return At == End; }
+  FUZZ_NO_COVERAGE uint8_t Byte() { return At < End ? *At++ : 0; }
 
  private:
   const uint8_t* At;
   const uint8_t* End;
 };
 
-// The bookkeeping fills its vectors by index: an out-of-line insert or
-// push_back would still be traced.
-FUZZ_NO_COVERAGE std::vector<uint8_t> Joined(const std::vector<HostString>& strings) {
+FUZZ_NO_COVERAGE std::vector<uint8_t> Joined(const TNodes& nodes) {
   size_t size = 0;
-  for (HostString s : strings) size += HostStringLength(s);
+  for (size_t k = 0; k < nodes.Count; ++k) size += HostStringLength(nodes.Str[k]);
   std::vector<uint8_t> joined(size);
   size_t at = 0;
-  for (HostString s : strings) {
-    if (!s) continue;
-    memcpy(joined.data() + at, s, HostStringLength(s));
-    at += HostStringLength(s);
+  for (size_t k = 0; k < nodes.Count; ++k) {
+    if (!nodes.Str[k]) continue;
+    memcpy(joined.data() + at, nodes.Str[k], HostStringLength(nodes.Str[k]));
+    at += HostStringLength(nodes.Str[k]);
   }
   return joined;
 }
 
-// A list over `strings` as the host builds it, from the shared allocator; its
-// nodes in order go to `nodes`.
-FUZZ_NO_COVERAGE TTextStringList* MakeList(const std::vector<HostString>& strings, std::vector<TTextString*>& nodes) {
+// A list over the node strings as the host builds it, from the shared
+// allocator; the node blocks go to nodes.Node.
+FUZZ_NO_COVERAGE TTextStringList* MakeList(TNodes& nodes) {
   auto* list = static_cast<TTextStringList*>(Allocator.GetMem(sizeof(TTextStringList)));
   FUZZ_CHECK(list != nullptr);
   *list = {nullptr, nullptr, 0};
-  nodes.assign(strings.size(), nullptr);
-  for (size_t i = 0; i < strings.size(); ++i) {
+  for (size_t k = 0; k < nodes.Count; ++k) {
     auto* node = static_cast<TTextString*>(Allocator.GetMem(sizeof(TTextString)));
     FUZZ_CHECK(node != nullptr);
-    *node = {strings[i], nullptr};
-    (i == 0 ? list->First : nodes[i - 1]->Next) = node;
-    nodes[i] = node;
+    *node = {nodes.Str[k], nullptr};
+    (k == 0 ? list->First : nodes.Node[k - 1]->Next) = node;
+    nodes.Node[k] = node;
   }
-  list->Last = nodes.empty() ? nullptr : nodes.back();
-  list->Count = static_cast<int32_t>(nodes.size());
+  list->Last = nodes.Count ? nodes.Node[nodes.Count - 1] : nullptr;
+  list->Count = static_cast<int32_t>(nodes.Count);
   return list;
 }
 
 // The list is as the host made it: the code under test only reads it.
-FUZZ_NO_COVERAGE void CheckListAsMade(const TTextStringList* list, const TTextStringList& asMade,
-                                      const std::vector<TTextString*>& nodes, const std::vector<HostString>& strings) {
+FUZZ_NO_COVERAGE void CheckListAsMade(const TTextStringList* list, const TTextStringList& asMade, const TNodes& nodes) {
   FUZZ_CHECK(list->First == asMade.First && list->Last == asMade.Last && list->Count == asMade.Count);
   const TTextString* node = list->First;
-  for (size_t i = 0; i < nodes.size(); ++i, node = node->Next) {
-    FUZZ_CHECK(node == nodes[i]);
-    FUZZ_CHECK(node->Str == strings[i]);
+  for (size_t k = 0; k < nodes.Count; ++k, node = node->Next) {
+    FUZZ_CHECK(node == nodes.Node[k]);
+    FUZZ_CHECK(node->Str == nodes.Str[k]);
   }
   FUZZ_CHECK(node == nullptr);
 }
 
-FUZZ_NO_COVERAGE void CheckFreed(const TTextStringList* list, const std::vector<TTextString*>& nodes) {
+FUZZ_NO_COVERAGE void CheckFreed(const TTextStringList* list, const TNodes& nodes) {
   FUZZ_CHECK(!IsLiveBlock(list));
-  for (const TTextString* node : nodes) FUZZ_CHECK(!IsLiveBlock(node));
+  for (size_t k = 0; k < nodes.Count; ++k) FUZZ_CHECK(!IsLiveBlock(nodes.Node[k]));
 }
 
 }  // namespace
@@ -227,10 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const bool noList = flags & 4;
 
   THost host;
-  host.Strings.reserve(MostNodes + 1);
-  std::vector<size_t> nodeIndex;  // of each node's string in host.Strings, or NoString
-  nodeIndex.reserve(MostNodes);
-  while (!noList && !input.Empty() && nodeIndex.size() < MostNodes) {
+  TNodes nodes;
+  while (!noList && !input.Empty() && nodes.Count < MostNodes) {
     const uint8_t k = input.Byte(), a = input.Byte(), b = input.Byte();
     const size_t length = k & 4 ? (a + 256u * b) % (MostLength + 1) : a;
     size_t index = NoString;
@@ -239,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (length) index = host.Make(length, false, b);
         break;
       case 2:
-        if (!nodeIndex.empty()) index = nodeIndex[a % nodeIndex.size()];
+        if (nodes.Count) index = nodes.String[a % nodes.Count];
         if (index != NoString) host.Share(index);
         break;
       case 3:
@@ -247,15 +246,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         break;
     }
     if (index != NoString && (k & 8)) host.Share(index);
-    nodeIndex.push_back(index);
+    nodes.String[nodes.Count] = index;
+    nodes.Str[nodes.Count] = index == NoString ? nullptr : host.Strings[index].Str;
+    ++nodes.Count;
   }
-  const std::vector<HostString> nodeStrings = host.StringsOf(nodeIndex);
-  std::vector<uint8_t> joined = Joined(nodeStrings);
+  std::vector<uint8_t> joined = Joined(nodes);
 
   TTextStringList* list = nullptr;
-  std::vector<TTextString*> nodes;
   if (!noList) {
-    list = MakeList(nodeStrings, nodes);
+    list = MakeList(nodes);
     if (flags & 8) {
       list->Last = list->First;
       list->Count = -1 - list->Count;
@@ -268,8 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if ((flags & 3) == 1) {
     variableIndex = host.Make(1 + flags % 7, false, flags);
     variable = host.Strings[variableIndex].Str;
-  } else if ((flags & 3) >= 2 && !nodeIndex.empty()) {
-    variableIndex = nodeIndex[(flags >> 4) % nodeIndex.size()];
+  } else if ((flags & 3) >= 2 && nodes.Count) {
+    variableIndex = nodes.String[(flags >> 4) % nodes.Count];
     if (variableIndex != NoString) variable = host.Share(variableIndex);
   }
   host.Check();
@@ -288,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_CHECK(after.Reallocs == before.Reallocs);
   const bool oldFreed = variableIndex != NoString && host.Strings[variableIndex].Freed;
   FUZZ_CHECK(after.Frees - before.Frees == (oldFreed ? 1u : 0u));
-  if (list) CheckListAsMade(list, listAsMade, nodes, nodeStrings);
+  if (list) CheckListAsMade(list, listAsMade, nodes);
   host.Check();
 
   // The host gives up its variable.
@@ -305,8 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (list) {
     const TAllocatorCounts beforeDispose = AllocatorCounts();
     DisposeList(list);
-    const uint32_t freedStrings = host.DroppedByNodes(nodeIndex);
-    FUZZ_CHECK(AllocatorCounts().Frees - beforeDispose.Frees == nodes.size() + 1 + freedStrings);
+    const uint32_t freedStrings = DroppedByNodes(host, nodes);
+    FUZZ_CHECK(AllocatorCounts().Frees - beforeDispose.Frees == nodes.Count + 1 + freedStrings);
     CheckFreed(list, nodes);
     host.Check();
   }

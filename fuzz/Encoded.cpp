@@ -15,7 +15,7 @@ std::vector<uint8_t> Joined(const TTextStringList* list) {
   return joined;
 }
 
-static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
+FUZZ_NO_COVERAGE static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
   const TTextString* only = nullptr;
   for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) {
     if (!node->Str) continue;
@@ -23,6 +23,10 @@ static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
     only = node;
   }
   return only;
+}
+
+FUZZ_NO_COVERAGE static void CheckSharesNoNode(const TTextStringList* list, HostString result) {
+  for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) FUZZ_CHECK(result != node->Str);
 }
 
 bool CheckEncoded(const TTextStringList* list, HostString result, const std::vector<uint8_t>& expected, uint32_t gets) {
@@ -46,7 +50,7 @@ bool CheckEncoded(const TTextStringList* list, HostString result, const std::vec
     FUZZ_CHECK(gets == 0);
     return true;
   }
-  for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) FUZZ_CHECK(result != node->Str);
+  CheckSharesNoNode(list, result);
   // Made once, at its final size.
   FUZZ_CHECK(header->RefCount == 1);
   FUZZ_CHECK(gets == 1);
