@@ -14,7 +14,7 @@ TExpectedRead ExpectedRead(const uint8_t* data, uint32_t size, uint32_t position
 }
 
 // 00, then (payload + 1) / 2; the payload is the join's first 510 bytes.
-std::vector<uint8_t> ExpectedEncoding(const std::vector<uint8_t>& joined) {
+std::vector<uint8_t> ExpectedEncoding(std::vector<uint8_t> joined) {
   const size_t payload = std::min<size_t>(joined.size(), 510);
   std::vector<uint8_t> encoded{0, static_cast<uint8_t>((payload + 1) / 2)};
   encoded.insert(encoded.end(), joined.begin(), joined.begin() + payload);

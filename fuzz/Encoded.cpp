@@ -1,5 +1,7 @@
 #include "Encoded.h"
 
+#include <string.h>
+
 #include "FuzzRuntime.h"
 #include "Oracle.h"
 
@@ -13,7 +15,7 @@ std::vector<uint8_t> Joined(const TTextStringList* list) {
   return joined;
 }
 
-static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
+FUZZ_NO_COVERAGE static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
   const TTextString* only = nullptr;
   for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) {
     if (!node->Str) continue;
@@ -23,6 +25,10 @@ static const TTextString* OnlyNonEmptyNode(const TTextStringList* list) {
   return only;
 }
 
+FUZZ_NO_COVERAGE static void CheckSharesNoNode(const TTextStringList* list, HostString result) {
+  for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) FUZZ_CHECK(result != node->Str);
+}
+
 bool CheckEncoded(const TTextStringList* list, HostString result, const std::vector<uint8_t>& expected, uint32_t gets) {
   if (expected.empty()) {
     FUZZ_CHECK(result == nullptr);
@@ -30,7 +36,7 @@ bool CheckEncoded(const TTextStringList* list, HostString result, const std::vec
     return false;
   }
   FUZZ_CHECK(result != nullptr);
-  FUZZ_CHECK(Bytes(result) == expected);
+  FUZZ_CHECK(HostStringLength(result) == expected.size() && memcmp(result, expected.data(), expected.size()) == 0);
   FUZZ_CHECK(result[expected.size()] == 0);
   const THostStringHeader* header = HostStringHeader(result);
   FUZZ_CHECK(header->RefCount >= 1);  // never a constant
@@ -44,7 +50,7 @@ bool CheckEncoded(const TTextStringList* list, HostString result, const std::vec
     FUZZ_CHECK(gets == 0);
     return true;
   }
-  for (const TTextString* node = list ? list->First : nullptr; node; node = node->Next) FUZZ_CHECK(result != node->Str);
+  CheckSharesNoNode(list, result);
   // Made once, at its final size.
   FUZZ_CHECK(header->RefCount == 1);
   FUZZ_CHECK(gets == 1);

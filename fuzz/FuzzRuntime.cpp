@@ -1,24 +1,30 @@
-// A stand-in for the host's allocator over malloc, with the same register
-// convention, that knows every live block; and a stop that aborts, so the
-// fuzzer sees runtime errors 203 and 204 as crashes.
+// A stand-in for the host's allocator, with the same register convention,
+// that knows every live block, and room for the host's constants, both laid
+// out in block regions; and a stop that aborts, so the fuzzer sees runtime
+// errors 203 and 204 as crashes.
 #include "FuzzRuntime.h"
-
-#include "../runtime/Processor.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <unordered_map>
+#include <string.h>
 
 #include "../runtime/Memory.h"
+#include "../runtime/Processor.h"
 #include "../runtime/RuntimeError.h"
+#include "BlockRegion.h"
 
 namespace {
 
-// Built on first use and never destroyed, so no exit handler can trip over it.
-std::unordered_map<const void*, uint32_t>& LiveBlocks() {
-  static auto* blocks = new std::unordered_map<const void*, uint32_t>;
-  return *blocks;
+// Made on first use and never freed, so no exit handler can trip over them;
+// far larger than what any run keeps.
+TBlockRegion& AllocatorRegion() {
+  static TBlockRegion region = MakeBlockRegion(32u << 20);
+  return region;
+}
+
+TBlockRegion& ConstantRegion() {
+  static TBlockRegion region = MakeBlockRegion(8u << 20);
+  return region;
 }
 
 TAllocatorCounts Counts;
@@ -30,32 +36,26 @@ TAllocatorCounts Counts;
 
 void* BORLAND_REGISTER StandinGetMem(int32_t size) {
   if (size <= 0) return nullptr;
-  void* block = malloc(static_cast<size_t>(size));
-  if (!block) return nullptr;
-  LiveBlocks()[block] = static_cast<uint32_t>(size);
+  void* block = RegionTake(AllocatorRegion(), static_cast<uint32_t>(size));
   ++Counts.Gets;
   ++Counts.Live;
   return block;
 }
 
 int32_t BORLAND_REGISTER StandinFreeMem(void* block) {
-  auto found = LiveBlocks().find(block);
-  if (found == LiveBlocks().end()) UnknownBlock("free", block);
-  LiveBlocks().erase(found);
-  free(block);
+  if (!RegionGive(AllocatorRegion(), block)) UnknownBlock("free", block);
   ++Counts.Frees;
   --Counts.Live;
   return 0;
 }
 
 void* BORLAND_REGISTER StandinReallocMem(void* block, int32_t size) {
-  auto found = LiveBlocks().find(block);
-  if (found == LiveBlocks().end()) UnknownBlock("resize", block);
+  const uint32_t old = RegionLiveSize(AllocatorRegion(), block);
+  if (!old) UnknownBlock("resize", block);
   if (size <= 0) return nullptr;
-  void* moved = realloc(block, static_cast<size_t>(size));
-  if (!moved) return nullptr;
-  LiveBlocks().erase(found);
-  LiveBlocks()[moved] = static_cast<uint32_t>(size);
+  void* moved = RegionTake(AllocatorRegion(), static_cast<uint32_t>(size));
+  memcpy(moved, block, old < static_cast<uint32_t>(size) ? old : static_cast<uint32_t>(size));
+  RegionGive(AllocatorRegion(), block);
   ++Counts.Reallocs;
   return moved;
 }
@@ -65,10 +65,18 @@ void* BORLAND_REGISTER StandinReallocMem(void* block, int32_t size) {
 TAllocatorCounts AllocatorCounts() { return Counts; }
 
 bool IsLiveBlock(const void* block, uint32_t* size) {
-  auto found = LiveBlocks().find(block);
-  if (found == LiveBlocks().end()) return false;
-  if (size) *size = found->second;
-  return true;
+  const uint32_t live = RegionLiveSize(AllocatorRegion(), block);
+  if (live && size) *size = live;
+  return live != 0;
+}
+
+void* ConstantBlock(uint32_t size) { return RegionTake(ConstantRegion(), size); }
+
+void FreeConstantBlock(void* block) {
+  if (!RegionGive(ConstantRegion(), block)) {
+    fprintf(stderr, "free of a constant never laid out: %p\n", block);
+    abort();
+  }
 }
 
 void FuzzFail(const char* what, const char* file, int line) {

@@ -17,7 +17,8 @@ struct TExpectedRead {
 TExpectedRead ExpectedRead(const uint8_t* data, uint32_t size, uint32_t position);
 
 // The bytes to store for node strings whose join is `joined`; empty: no string.
-std::vector<uint8_t> ExpectedEncoding(const std::vector<uint8_t>& joined);
+// By value, so that a format that stores the join as it is needs no copy.
+std::vector<uint8_t> ExpectedEncoding(std::vector<uint8_t> joined);
 
 // Whether encoding may hand back the one non-empty node's own string.
 extern const bool EncodingMayShareOnlyNode;
