@@ -1,0 +1,47 @@
+// A character table from the fuzzer's bytes, and data read through it.
+//
+// Input: the table file, a 0 byte, then the data. A table that parses must
+// show any data as valid UTF-8 that writes back to the very bytes; and text
+// that it writes must read back to text that writes the same.
+#include <stdint.h>
+#include <string.h>
+
+#include "../tool/ToolError.h"
+#include "../tool/text/CharacterTable.h"
+#include "../tool/text/Escapes.h"
+#include "FuzzRuntime.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+  const char* begin = reinterpret_cast<const char*>(input);
+  const char* split = static_cast<const char*>(memchr(begin, 0, size));
+  const std::string file(begin, split ? split : begin + size);
+  const std::string data = split ? std::string(split + 1, begin + size) : std::string();
+
+  TCharacterTable table;
+  try {
+    table = ParseCharacterTable(file, "t.tbl");
+  } catch (const TToolError& error) {
+    FUZZ_CHECK(strncmp(error.what(), "t.tbl", 5) == 0);
+    return 0;
+  }
+  FUZZ_CHECK(!table.Entries.empty());
+
+  const std::string shown = DecodeWithTable(table, data);
+  for (size_t at = 0; at < shown.size();) {
+    char32_t c = 0;
+    FUZZ_CHECK(DecodeUtf8(shown, &at, &c));
+  }
+  std::string bytes, error;
+  FUZZ_CHECK(EncodeWithTable(table, shown, &bytes, &error));
+  FUZZ_CHECK(bytes == data);
+
+  // The data taken as shown text, as a translator might type anything.
+  if (EncodeWithTable(table, data, &bytes, &error)) {
+    std::string again;
+    FUZZ_CHECK(EncodeWithTable(table, DecodeWithTable(table, bytes), &again, &error));
+    FUZZ_CHECK(again == bytes);
+  } else {
+    FUZZ_CHECK(!error.empty());
+  }
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The specs that say where a job's strings are, and blocks that must not overlap.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tool/ToolError.h"
+#include "tool/translation/Blocks.h"
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const TToolError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(BlocksTest, PointerTablesParseInEveryForm) {
+  struct {
+    std::string Spec;
+    int64_t Start, Count;
+    int Size;
+    bool Big;
+    int64_t Step, Base;
+    std::string Printed;
+  } cases[] = {
+      {"0x100,40,2,le", 0x100, 40, 2, false, 2, 0, "0x100,40,2,le"},
+      {"256,3,4,BE,8,-0x10", 256, 3, 4, true, 8, -16, "0x100,3,4,be,8,-0x10"},
+      {"0x10,..0x20,2,little", 0x10, 8, 2, false, 2, 0, "0x10,8,2,le"},
+      {"0x10,..0x21,4,big,6", 0x10, 3, 4, true, 6, 0, "0x10,3,4,be,6"},
+      {"0x10,..0x14,4,be", 0x10, 1, 4, true, 4, 0, "0x10,1,4,be"},
+      {"0,1,1,le,,5", 0, 1, 1, false, 1, 5, "0x0,1,1,le,1,0x5"},
+      {" 0x10 , 0x2 , 3 , le , 4 , -0xFFFFFFFF ", 0x10, 2, 3, false, 4, -0xFFFFFFFFll, "0x10,2,3,le,4,-0xffffffff"},
+      {"0x7fffffff,2147483647,1,le", 0x7FFFFFFF, 0x7FFFFFFF, 1, false, 1, 0, "0x7fffffff,2147483647,1,le"},
+  };
+  for (const auto& c : cases) {
+    const TBlock block = ParsePointers(c.Spec);
+    const TPointerTable& t = block.Table;
+    EXPECT_EQ(block.Kind, TBlock::Pointers);
+    EXPECT_EQ(t.Start, c.Start) << c.Spec;
+    EXPECT_EQ(t.Count, c.Count) << c.Spec;
+    EXPECT_EQ(t.Size, c.Size) << c.Spec;
+    EXPECT_EQ(t.BigEndian, c.Big) << c.Spec;
+    EXPECT_EQ(t.Step, c.Step) << c.Spec;
+    EXPECT_EQ(t.Base, c.Base) << c.Spec;
+    EXPECT_EQ(PointersSpec(t), c.Printed);
+    const TPointerTable again = ParsePointers(PointersSpec(t)).Table;
+    EXPECT_TRUE(again.Start == t.Start && again.Count == t.Count && again.Size == t.Size &&
+                again.BigEndian == t.BigEndian && again.Step == t.Step && again.Base == t.Base)
+        << c.Printed;
+  }
+}
+
+TEST(BlocksTest, BadPointerSpecsNameThePartThatIsWrong) {
+  struct {
+    std::string Spec, Error;
+  } cases[] = {
+      {"0x100,40,2", "write START,COUNT,SIZE,ORDER"},
+      {"0,1,2,le,2,0,9", "write START,COUNT,SIZE,ORDER"},
+      {"x,1,1,le", "START 'x' is not a position"},
+      {"-4,1,1,le", "START '-4' is not a position"},
+      {"0x80000000,1,1,le", "START '0x80000000' is not a position"},
+      {"0,0,1,le", "COUNT '0' is not a number of pointers"},
+      {"0,many,1,le", "COUNT 'many'"},
+      {"0,1,5,le", "SIZE '5' is not 1 to 4"},
+      {"0,1,0,le", "SIZE '0' is not 1 to 4"},
+      {"0,1,2,mid", "ORDER 'mid' is not le or be"},
+      {"0,1,2,le,1", "STEP 1 is less than SIZE 2"},
+      {"0,1,2,le,two", "STEP 'two'"},
+      {"0,1,2,le,2,0x100000000", "BASE '0x100000000' is not a number within 32 bits"},
+      {"0,1,2,le,2,--1", "BASE '--1'"},
+      {"0x10,..0x11,2,le", "END 0x11 leaves no room for a pointer after START 0x10"},
+      {"0x10,..0x8,2,le", "END 0x8 leaves no room"},
+      {"0x10,..,2,le", "END '' is not a position"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf([&] { ParsePointers(c.Spec); });
+    EXPECT_EQ(error.rfind("--pointers '" + c.Spec + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Spec << "\n  gave: " << error;
+  }
+}
+
+TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
+  struct {
+    std::string Spec;
+    int64_t Begin, End;
+    std::string Error;
+  } ranges[] = {
+      {"0x10..0x20", 0x10, 0x20, ""},
+      {"16..", 16, ToEnd, ""},
+      {"0 .. 0X7FFFFFFF", 0, 0x7FFFFFFF, ""},
+      {"0x10", 0, 0, "write A..B, or A.. for the rest of the data"},
+      {"0x20..0x10", 0, 0, "the end 0x10 is not after the start 0x20"},
+      {"5..5", 0, 0, "the end 5 is not after the start 5"},
+      {"a..b", 0, 0, "the start 'a' is not a position"},
+      {"..5", 0, 0, "the start '' is not a position"},
+      {"-1..5", 0, 0, "the start '-1' is not a position"},
+      {"0..0x1g", 0, 0, "the end '0x1g' is not a position"},
+  };
+  for (const auto& c : ranges) {
+    if (!c.Error.empty()) {
+      const std::string error = ErrorOf([&] { ParseWalk(c.Spec); });
+      EXPECT_NE(error.find("--walk '" + c.Spec + "': " + c.Error), std::string::npos) << error;
+      continue;
+    }
+    const TBlock block = ParseWalk(c.Spec);
+    EXPECT_EQ(block.Kind, TBlock::Walk);
+    EXPECT_EQ(block.Range.Begin, c.Begin) << c.Spec;
+    EXPECT_EQ(block.Range.End, c.End) << c.Spec;
+  }
+
+  EXPECT_EQ(ParseAt({"0x10", "32", "0"}).Positions, (std::vector<int64_t>{16, 32, 0}));
+  EXPECT_NE(ErrorOf([] { ParseAt({"0x10", "abc"}); }).find("--at: 'abc' is not a position"), std::string::npos);
+  EXPECT_NE(ErrorOf([] { ParseAt({}); }).find("--at needs a position"), std::string::npos);
+  EXPECT_EQ(ParseAtList("\xEF\xBB\xBF" "0x10\r\n\r\n32\n  0x40 \t\n", "at.txt").Positions,
+            (std::vector<int64_t>{16, 32, 64}));
+  EXPECT_NE(ErrorOf([] { ParseAtList("0x10\n\nzz\n", "at.txt"); }).find("at.txt line 3: 'zz' is not a position"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([] { ParseAtList("\r\n \n", "at.txt"); }).find("at.txt: no positions"), std::string::npos);
+}
+
+TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
+  const int64_t size = 0x200;
+  struct {
+    std::vector<TBlock> Blocks;
+    std::string Error;  // empty: accepted
+  } cases[] = {
+      {{ParseWalk("0..0x100"), ParsePointers("0x100,4,2,le"), ParseAt({"0x108", "0x108", "0x1ff"})}, ""},
+      {{ParseWalk("0x100.."), ParseWalk("0..0x100")}, ""},
+      {{ParseWalk("0..0x100"), ParsePointers("0xf0,16,2,le")},
+       "blocks overlap: --walk 0x0..0x100 and --pointers 0xf0,16,2,le share 0xf0..0x100"},
+      {{ParseAt({"0x10", "0x40"}), ParseWalk("0x20..0x80")}, "blocks overlap: --walk 0x20..0x80 and --at 0x40 share 0x40..0x41"},
+      {{ParseWalk("0x50..0x60"), ParseWalk("0..")}, "blocks overlap: --walk 0x0.. and --walk 0x50..0x60 share 0x50..0x60"},
+      {{ParsePointers("0,4,4,le"), ParsePointers("0xc,..0x20,2,be,2,-0x10")},
+       "--pointers 0x0,4,4,le and --pointers 0xc,10,2,be,2,-0x10 share 0xc..0x10"},
+      {{ParseWalk("0x200..0x300")}, "--walk 0x200..0x300 starts outside the data (the data has 512 bytes)"},
+      {{ParseAt({"0x10", "0x200"})}, "--at 0x200 starts outside the data"},
+      {{ParsePointers("0x1f0,9,2,le")}, "--pointers 0x1f0,9,2,le: the table runs past the end of the data"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf([&] { CheckBlocks(c.Blocks, size); });
+    if (c.Error.empty()) EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+  }
+  EXPECT_NE(ErrorOf([] { CheckBlocks({ParseAt({"0"})}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
+}
+
+TEST(BlocksTest, BlocksNameTheirSpecsAndBytes) {
+  EXPECT_EQ(BlockName(ParseWalk("16..0x20")), "--walk 0x10..0x20");
+  EXPECT_EQ(BlockName(ParseAt({"1", "2", "3", "4"})), "--at 0x1 0x2 0x3 ...");
+  EXPECT_EQ(BlockName(ParsePointers("0x10,..0x20,2,le")), "--pointers 0x10,8,2,le");
+  auto ranges = BlockRanges(ParseWalk("0x10.."), 0x100);
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0].End, 0x100);
+  ranges = BlockRanges(ParsePointers("0x10,3,2,le,4"), 0x100);
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0].Begin, 0x10);
+  EXPECT_EQ(ranges[0].End, 0x1a);
+  ranges = BlockRanges(ParseAt({"9", "3", "9"}), 0x100);
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0].Begin, 3);
+  EXPECT_EQ(ranges[1].End, 10);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Where strings that change size go, and what must hold of any packing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/PackingProperty.h"
+#include "support/XorShift.h"
+#include "tool/ToolError.h"
+#include "tool/translation/Packing.h"
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const TToolError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::string Ranges(const std::vector<TRange>& ranges) {
+  std::string text;
+  for (const TRange& range : ranges) text += (text.empty() ? "" : " ") + RangeSpec(range);
+  return text;
+}
+
+TEST(PackingTest, StringsStayMoveLargestFirstOrAreReported) {
+  // Three strings of 10 bytes end to end at 0, 10 and 20.
+  auto three = [](int64_t a, int64_t b, int64_t c) {
+    return std::vector<TNewString>{{0, 10, a}, {10, 10, b}, {20, 10, c}};
+  };
+  struct {
+    const char* What;
+    std::vector<TRange> Space;
+    bool Grow;
+    std::vector<TNewString> Strings;
+    std::vector<int64_t> Positions;
+    std::string Left;
+    int64_t DataSize;
+  } cases[] = {
+      {"unchanged", {{0, 30}}, false, three(10, 10, 10), {0, 10, 20}, "", 100},
+      {"shorter", {{0, 30}}, false, three(4, 10, 1), {0, 10, 20}, "0x4..0xa 0x15..0x1e", 100},
+      {"a longer one takes what the others left", {{0, 30}}, false, three(4, 12, 1), {0, 4, 20}, "0x10..0x14 0x15..0x1e", 100},
+      {"it fits nowhere", {{0, 30}}, false, three(15, 5, 10), {NotPlaced, 10, 20}, "0x0..0xa 0xf..0x14", 100},
+      {"--space beyond the strings", {{0, 30}, {50, 70}}, false, three(15, 5, 10), {50, 10, 20}, "0x0..0xa 0xf..0x14 0x41..0x46", 100},
+      {"largest first", {{0, 30}, {40, 52}}, false, three(11, 10, 12), {NotPlaced, 10, 40}, "0x0..0xa 0x14..0x1e", 100},
+      {"the file grows", {{0, 30}}, true, three(25, 10, 12), {20, 10, 45}, "0x0..0xa", 57},
+      {"ranges that touch and overlap merge", {{0, 10}, {10, 20}, {15, 30}}, false, three(30, 0, 0), {0, 10, 20}, "", 100},
+      {"space cut at the data's end", {{0, 10}, {90, 200}}, false, {{0, 10, 10}, {0, 0, 12}}, {0, NotPlaced}, "0x5a..0x64", 100},
+  };
+  for (const auto& c : cases) {
+    const int64_t dataSize = c.Grow ? 30 : 100;
+    const TPacking packing = Pack(c.Space, c.Grow, dataSize, c.Strings);
+    EXPECT_EQ(packing.Positions, c.Positions) << c.What;
+    EXPECT_EQ(Ranges(packing.Left), c.Left) << c.What;
+    EXPECT_EQ(packing.DataSize, c.Grow ? c.DataSize : dataSize) << c.What;
+    EXPECT_EQ(PackingProblem(c.Space, c.Grow, dataSize, c.Strings, packing), "") << c.What;
+  }
+}
+
+TEST(PackingTest, AnyPackingKeepsItsPromises) {
+  uint32_t state = 0x2545F491;
+  for (int round = 0; round < 3000; ++round) {
+    const int64_t dataSize = 1 + XorShift(state) % 300;
+    std::vector<TRange> space;
+    for (uint32_t n = XorShift(state) % 6; n > 0; --n) {
+      int64_t begin = static_cast<int64_t>(XorShift(state) % 320) - 10;
+      space.push_back({begin, begin + XorShift(state) % 80});
+    }
+    // Half the rounds the old places lie apart, as a job's strings do.
+    const bool apart = round % 2 == 0;
+    std::vector<TNewString> strings;
+    int64_t at = 0;
+    for (uint32_t n = XorShift(state) % 24; n > 0; --n) {
+      TNewString string;
+      string.OldExtent = XorShift(state) % 20;
+      string.Old = apart ? at : XorShift(state) % dataSize;
+      at += string.OldExtent + XorShift(state) % 3;
+      string.Size = XorShift(state) % 4 == 0 ? string.OldExtent : XorShift(state) % 30;
+      strings.push_back(string);
+      if (apart) space.push_back({string.Old, string.Old + string.OldExtent});
+    }
+    const bool grow = XorShift(state) % 3 == 0;
+    const TPacking packing = Pack(space, grow, dataSize, strings);
+    ASSERT_EQ(PackingProblem(space, grow, dataSize, strings, packing), "") << "round " << round;
+    EXPECT_EQ(Pack(space, grow, dataSize, strings).Positions, packing.Positions) << "the same again";
+  }
+}
+
+TEST(PackingTest, TheJudgeSeesBrokenPromises) {
+  const std::vector<TRange> space = {{0, 20}};
+  const std::vector<TNewString> strings = {{0, 10, 10}, {10, 10, 8}};
+  const TPacking good = Pack(space, false, 20, strings);
+  ASSERT_EQ(PackingProblem(space, false, 20, strings, good), "");
+  struct {
+    const char* Problem;
+    std::function<void(TPacking&)> Break;
+  } cases[] = {
+      {"share a byte", [](TPacking& p) { p.Positions[1] = 5; }},
+      {"outside the free space", [](TPacking& p) { p.Positions[1] = 15; }},
+      {"fits its old place, and moved", [](TPacking& p) { p.Positions = {10, 0}; p.Left = {{8, 10}}; }},
+      {"neither taken nor left", [](TPacking& p) { p.Left.clear(); }},
+      {"a string took", [](TPacking& p) { p.Left = {{16, 20}}; }},
+      {"fits in the space left", [](TPacking& p) { p.Positions[1] = NotPlaced; p.Left = {{10, 20}}; }},
+      {"the data's new size", [](TPacking& p) { p.DataSize = 25; }},
+  };
+  for (const auto& c : cases) {
+    TPacking broken = good;
+    c.Break(broken);
+    EXPECT_NE(PackingProblem(space, false, 20, strings, broken).find(c.Problem), std::string::npos) << c.Problem;
+  }
+}
+
+TEST(PackingTest, SpaceParsesAndMustNotTakeWhatTheJobKeeps) {
+  TSpace space;
+  AddSpace(space, "end");
+  AddSpace(space, "0x10..0x20");
+  AddSpace(space, "0x80..");
+  EXPECT_TRUE(space.Grow);
+  EXPECT_EQ(Ranges(space.Ranges), "0x10..0x20 0x80..");
+  EXPECT_NE(ErrorOf([&] { AddSpace(space, "0x10"); }).find("--space '0x10': write A..B"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { AddSpace(space, "END"); }).find("--space 'END'"), std::string::npos);
+
+  const std::vector<TNamedRange> taken = {
+      {{0x40, 0x48}, "--pointers 0x40,4,2,le"}, {{0x20, 0x30}, "the string at 0x20"}, {{0x60, 0x60}, "nothing"}};
+  struct {
+    std::vector<TRange> Space;
+    std::string Error;
+  } cases[] = {
+      {{{0x10, 0x20}, {0x30, 0x40}, {0x48, 0x100}, {0x90, ToEnd}}, ""},
+      {{{0x10, 0x21}}, "--space 0x10..0x21 takes 0x20..0x21 of the string at 0x20, which the job must not overwrite"},
+      {{{0x0, 0x100}}, "--space 0x0..0x100 takes 0x20..0x30 of the string at 0x20"},
+      {{{0x44, 0x46}}, "takes 0x44..0x46 of --pointers 0x40,4,2,le"},
+      {{{0x47, ToEnd}}, "takes 0x47..0x48 of --pointers"},
+      {{{0x80, 0x101}}, "--space 0x80..0x101 runs past the end of the data (the data has 256 bytes; --space end grows the file)"},
+      {{{0x100, 0x110}}, "--space 0x100..0x110 starts outside the data"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf([&] { CheckSpace(c.Space, 0x100, taken); });
+    if (c.Error.empty()) EXPECT_EQ(error, "");
+    else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "Blocks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "../ToolError.h"
+
+namespace {
+
+const int64_t MostPosition = 0x7FFFFFFF;
+const char* const PositionForm = "decimal or 0x hex, 0 to 0x7fffffff";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decimal or 0x hex, with a leading '-' where `signedValue`, of at most
+// `limit` either way.
+bool ParseNumber(const std::string& text, bool signedValue, int64_t limit, int64_t* value) {
+  size_t at = 0;
+  bool negative = signedValue && !text.empty() && text[0] == '-';
+  if (negative) at = 1;
+  int base = 10;
+  if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
+    base = 16;
+    at += 2;
+  }
+  if (at == text.size()) return false;
+  int64_t magnitude = 0;
+  for (; at < text.size(); ++at) {
+    int digit = HexValue(text[at]);
+    if (digit < 0 || digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > limit) return false;
+  }
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+int64_t ParsePosition(const std::string& text, const std::string& context, const std::string& part) {
+  int64_t value = 0;
+  if (!ParseNumber(text, false, MostPosition, &value))
+    throw TToolError(context + ": " + part + "'" + text + "' is not a position (" + PositionForm + ")");
+  return value;
+}
+
+std::string Hex(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(value < 0 ? -value : value));
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  for (;;) {
+    size_t next = text.find(separator, at);
+    parts.push_back(Trimmed(text.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+    if (next == std::string::npos) return parts;
+    at = next + 1;
+  }
+}
+
+}  // namespace
+
+TRange ParseRange(const std::string& spec, const std::string& option) {
+  const std::string context = option + " '" + spec + "'";
+  size_t dots = spec.find("..");
+  if (dots == std::string::npos) throw TToolError(context + ": write A..B, or A.. for the rest of the data");
+  TRange range;
+  const std::string begin = Trimmed(spec.substr(0, dots));
+  const std::string end = Trimmed(spec.substr(dots + 2));
+  range.Begin = ParsePosition(begin, context, "the start ");
+  range.End = end.empty() ? ToEnd : ParsePosition(end, context, "the end ");
+  if (range.End <= range.Begin)
+    throw TToolError(context + ": the end " + end + " is not after the start " + begin);
+  return range;
+}
+
+TBlock ParseWalk(const std::string& spec) {
+  TBlock block;
+  block.Kind = TBlock::Walk;
+  block.Range = ParseRange(spec, "--walk");
+  return block;
+}
+
+TBlock ParseAt(const std::vector<std::string>& positions) {
+  TBlock block;
+  block.Kind = TBlock::At;
+  if (positions.empty()) throw TToolError("--at needs a position");
+  for (const std::string& text : positions) block.Positions.push_back(ParsePosition(text, "--at", ""));
+  return block;
+}
+
+TBlock ParseAtList(const std::string& contents, const std::string& name) {
+  TBlock block;
+  block.Kind = TBlock::At;
+  size_t at = contents.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (int line = 1; at < contents.size(); ++line) {
+    size_t end = std::min(contents.find('\n', at), contents.size());
+    const std::string text = Trimmed(contents.substr(at, end - at));
+    at = end + 1;
+    if (!text.empty()) block.Positions.push_back(ParsePosition(text, name + " line " + std::to_string(line), ""));
+  }
+  if (block.Positions.empty()) throw TToolError(name + ": no positions; give one a line");
+  return block;
+}
+
+TBlock ParsePointers(const std::string& spec) {
+  const std::string context = "--pointers '" + spec + "'";
+  auto fail = [&](const std::string& what) { throw TToolError(context + ": " + what); };
+  const std::vector<std::string> parts = Split(spec, ',');
+  if (parts.size() < 4 || parts.size() > 6) fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE], or ..END for COUNT");
+  TBlock block;
+  block.Kind = TBlock::Pointers;
+  TPointerTable& table = block.Table;
+  table.Start = ParsePosition(parts[0], context, "START ");
+
+  int64_t size = 0;
+  if (!ParseNumber(parts[2], false, 4, &size) || size < 1) fail("SIZE '" + parts[2] + "' is not 1 to 4 (bytes a pointer)");
+  table.Size = static_cast<int>(size);
+
+  std::string order = parts[3];
+  for (char& c : order) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (order == "le" || order == "little") table.BigEndian = false;
+  else if (order == "be" || order == "big") table.BigEndian = true;
+  else fail("ORDER '" + parts[3] + "' is not le or be (little or big endian)");
+
+  table.Step = table.Size;
+  if (parts.size() > 4 && !parts[4].empty()) {
+    if (!ParseNumber(parts[4], false, MostPosition, &table.Step)) fail("STEP '" + parts[4] + "' is not a number of bytes");
+    if (table.Step < table.Size)
+      fail("STEP " + parts[4] + " is less than SIZE " + parts[2] + ": the pointers would share bytes");
+  }
+  if (parts.size() > 5 && !parts[5].empty() && !ParseNumber(parts[5], true, 0xFFFFFFFF, &table.Base))
+    fail("BASE '" + parts[5] + "' is not a number within 32 bits (a minus allowed)");
+
+  const std::string& count = parts[1];
+  if (count.compare(0, 2, "..") == 0) {
+    const int64_t end = ParsePosition(count.substr(2), context, "END ");
+    if (end - table.Start < table.Size)
+      fail("END " + count.substr(2) + " leaves no room for a pointer after START " + parts[0]);
+    table.Count = (end - table.Start - table.Size) / table.Step + 1;
+  } else if (!ParseNumber(count, false, MostPosition, &table.Count) || table.Count < 1) {
+    fail("COUNT '" + count + "' is not a number of pointers (at least 1), nor ..END");
+  }
+  return block;
+}
+
+std::string RangeSpec(const TRange& range) {
+  return Hex(range.Begin) + ".." + (range.End == ToEnd ? "" : Hex(range.End));
+}
+
+std::string PointersSpec(const TPointerTable& table) {
+  std::string spec = Hex(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
+                     (table.BigEndian ? ",be" : ",le");
+  if (table.Step != table.Size || table.Base != 0) spec.append(",").append(std::to_string(table.Step));
+  if (table.Base != 0) spec.append(",").append(Hex(table.Base));
+  return spec;
+}
+
+std::string BlockName(const TBlock& block) {
+  switch (block.Kind) {
+    case TBlock::Walk: return "--walk " + RangeSpec(block.Range);
+    case TBlock::Pointers: return "--pointers " + PointersSpec(block.Table);
+    case TBlock::At: break;
+  }
+  std::string name = "--at";
+  for (size_t i = 0; i < block.Positions.size() && i < 3; ++i) name.append(" ").append(Hex(block.Positions[i]));
+  if (block.Positions.size() > 3) name += " ...";
+  return name;
+}
+
+std::vector<TRange> BlockRanges(const TBlock& block, int64_t dataSize) {
+  std::vector<TRange> ranges;
+  switch (block.Kind) {
+    case TBlock::Walk: ranges.push_back({block.Range.Begin, std::min(block.Range.End, dataSize)}); break;
+    case TBlock::Pointers: ranges.push_back({block.Table.Start, TableEnd(block.Table)}); break;
+    case TBlock::At: {
+      std::vector<int64_t> positions = block.Positions;
+      std::sort(positions.begin(), positions.end());
+      positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+      for (int64_t position : positions) ranges.push_back({position, position + 1});
+    }
+  }
+  return ranges;
+}
+
+void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
+  const std::string size = " (the data has " + std::to_string(dataSize) + " bytes)";
+  std::vector<TNamedRange> named;
+  for (const TBlock& block : blocks) {
+    for (const TRange& range : BlockRanges(block, dataSize)) {
+      std::string what = block.Kind == TBlock::At ? "--at " + Hex(range.Begin) : BlockName(block);
+      if (range.Begin >= dataSize) throw TToolError(what + " starts outside the data" + size);
+      if (range.End > dataSize) throw TToolError(what + ": the table runs past the end of the data" + size);
+      named.push_back({range, what});
+    }
+  }
+  TNamedRange first, second;
+  if (FindOverlap(named, &first, &second))
+    throw TToolError("blocks overlap: " + first.What + " and " + second.What + " share " +
+                     RangeSpec({second.Range.Begin, std::min(first.Range.End, second.Range.End)}));
+}
+
+bool FindOverlap(std::vector<TNamedRange> ranges, TNamedRange* first, TNamedRange* second) {
+  ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                              [](const TNamedRange& r) { return r.Range.End <= r.Range.Begin; }),
+               ranges.end());
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const TNamedRange& a, const TNamedRange& b) { return a.Range.Begin < b.Range.Begin; });
+  size_t reach = 0;  // the range seen so far that ends last
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].Range.Begin < ranges[reach].Range.End) {
+      *first = ranges[reach];
+      *second = ranges[i];
+      return true;
+    }
+    if (ranges[i].Range.End > ranges[reach].Range.End) reach = i;
+  }
+  return false;
+}

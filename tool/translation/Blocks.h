@@ -1,0 +1,70 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "Pointers.h"
+
+// Where a job's strings are, as the command line gives it. Portable: no Windows.
+
+// Bytes Begin up to End, End not included.
+struct TRange {
+  int64_t Begin = 0;
+  int64_t End = 0;
+};
+
+// The End of "A..", which runs to the end of the data.
+const int64_t ToEnd = INT64_MAX;
+
+struct TBlock {
+  enum TKind { Walk, At, Pointers } Kind = Walk;
+  TRange Range;                    // Walk: the strings that start in it
+  std::vector<int64_t> Positions;  // At
+  TPointerTable Table;             // Pointers
+};
+
+// Positions are decimal or 0x hex, 0 to 0x7FFFFFFF (the most a host's data can
+// hold). Each parser throws TToolError naming the part that is wrong.
+
+// "A..B" or "A.." (to the end of the data); B after A. `option` ("--walk",
+// "--space") names the spec in messages.
+TRange ParseRange(const std::string& spec, const std::string& option);
+
+// --walk A..B
+TBlock ParseWalk(const std::string& spec);
+
+// --at POS..., or the lines of a --at @FILE: one position a line, blank lines
+// allowed. `name` is the file's, for the messages' line numbers.
+TBlock ParseAt(const std::vector<std::string>& positions);
+TBlock ParseAtList(const std::string& contents, const std::string& name);
+
+// --pointers START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]: SIZE 1 to 4, ORDER
+// le or be (little or big), STEP (empty or left out: SIZE) at least SIZE, BASE
+// a signed number within 32 bits either way. ..END is where the table ends
+// (not included); it holds the pointers that fit whole before it.
+TBlock ParsePointers(const std::string& spec);
+
+// The specs as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
+std::string RangeSpec(const TRange& range);
+std::string PointersSpec(const TPointerTable& table);
+std::string BlockName(const TBlock& block);  // "--walk 0x100..0x200", "--at 0x40 0x80", ...
+
+// The bytes a block takes before any string is read: a walk its range (cut
+// at the end of the data), a table its pointers, each --at position its first
+// byte. Strings' extents need the plug-in, so they are the command's to check.
+std::vector<TRange> BlockRanges(const TBlock& block, int64_t dataSize);
+
+// Throws TToolError for a block that starts outside the data or a table that
+// runs past its end, and for two blocks that share a byte: both named.
+void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize);
+
+// A range with what it is, for messages.
+struct TNamedRange {
+  TRange Range;
+  std::string What;
+};
+
+// The first two ranges (in order of their start) that share a byte, or false.
+// Empty ranges share nothing.
+bool FindOverlap(std::vector<TNamedRange> ranges, TNamedRange* first, TNamedRange* second);

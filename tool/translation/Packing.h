@@ -1,0 +1,54 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "Blocks.h"
+
+// Where the strings of a job with pointers go when they change size.
+// Portable: no Windows.
+
+// One string to place: a string that several pointers reach is one of these.
+struct TNewString {
+  int64_t Old = 0;        // where it is now
+  int64_t OldExtent = 0;  // the bytes it takes there now
+  int64_t Size = 0;       // the bytes it takes once rewritten
+};
+
+const int64_t NotPlaced = -1;
+// The most bytes a host's data can hold: a file grows no further.
+const int64_t MostDataSize = 0x7FFFFFFF;
+
+struct TPacking {
+  std::vector<int64_t> Positions;  // per string, in the order given: where it goes, or NotPlaced
+  std::vector<TRange> Left;        // the free space no string took, in order, within DataSize
+  int64_t DataSize = 0;            // the data's size afterwards: more than before only when it grew
+};
+
+// Places every string inside the free space, no two sharing a byte. The free
+// space is `space` (ranges that may overlap or touch; cut at the data's end)
+// and, with `grow`, all from the data's end to MostDataSize.
+//   1. A string that still fits its old place (its new size at most its old
+//      extent, and that place free) stays there, so its pointers keep.
+//   2. The others, largest first (then by old position, then as given), each
+//      go to the lowest free position where they fit whole.
+//   3. One that fits nowhere is NotPlaced; it is larger than any range Left.
+// A string of no bytes stays where it is. The same input gives the same result.
+TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings);
+
+// The --space options: A..B (A.. for the rest of the data), or end to let the
+// file grow. Throws TToolError for a bad spec.
+struct TSpace {
+  std::vector<TRange> Ranges;
+  bool Grow = false;
+};
+void AddSpace(TSpace& space, const std::string& spec);
+
+// Throws TToolError for a range that is not inside the data (`end` is how to
+// grow it), or that shares a byte with one of `taken`: what the job must not
+// overwrite, such as strings outside it and pointer tables.
+void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::vector<TNamedRange>& taken);
+
+int64_t FreeBytes(const std::vector<TRange>& ranges);
+int64_t LargestRange(const std::vector<TRange>& ranges);
