@@ -1,0 +1,184 @@
+// The PO writer and reader: what gettext's tools write must read, and what
+// the writer writes must read back to the same dump.
+#include <gtest/gtest.h>
+
+#include "SampleDump.h"
+#include "tool/translation/Po.h"
+
+namespace {
+
+TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
+  TDump dump;
+  dump.Header.Plugin = "MessageScan.tbx";
+  dump.Header.Source = "game.bin";
+  dump.Header.SourceSize = 12;
+  dump.Header.SourceSha256 = std::string(64, 'a');
+  dump.Header.Table = "game.tbl";
+  TEntry first;
+  first.Position = 0x1c;
+  first.Text = "a \"b\"\\\\\t";
+  first.Extent = 9;
+  first.Stored = 1;
+  first.Pointers = {"0x00000040 [2]", "two\nlines"};
+  first.Cut = true;
+  TEntry second;
+  second.Position = 0x25;
+  second.Translation = "x\ny";
+  second.Fuzzy = true;
+  second.WritesBackDifferently = true;
+  TEntry third;
+  third.Position = 0x26;
+  third.Text = "\x01";
+  third.Translation = "";
+  dump.Entries = {first, second, third};
+
+  EXPECT_EQ(WritePo(dump),
+            "msgid \"\"\n"
+            "msgstr \"\"\n"
+            "\"Project-Id-Version: game.bin\\n\"\n"
+            "\"PO-Revision-Date: \\n\"\n"
+            "\"Last-Translator: \\n\"\n"
+            "\"Language-Team: \\n\"\n"
+            "\"Language: und\\n\"\n"
+            "\"MIME-Version: 1.0\\n\"\n"
+            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+            "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+            "\"X-Tbx-Plugin: MessageScan.tbx\\n\"\n"
+            "\"X-Tbx-Source: game.bin\\n\"\n"
+            "\"X-Tbx-Source-Size: 12\\n\"\n"
+            "\"X-Tbx-Source-SHA256: " + std::string(64, 'a') + "\\n\"\n"
+            "\"X-Tbx-Table: game.tbl\\n\"\n"
+            "\n"
+            "#. extent: 9 bytes\n"
+            "#. writing back stores: 1 byte\n"
+            "#. pointer: 0x00000040 [2]\n"
+            "#. pointer: two lines\n"
+            "#. cut by the end of the data\n"
+            "#, cut-by-end-of-data\n"
+            "msgctxt \"0x0000001c\"\n"
+            "msgid \"a \\\"b\\\"\\\\\\\\\\t\"\n"
+            "msgstr \"\"\n"
+            "\n"
+            "#. writes back differently\n"
+            "#, fuzzy, writes-back-differently\n"
+            "msgctxt \"0x00000025\"\n"
+            "msgid \"\"\n"
+            "msgstr \"\"\n"
+            "\"x\\n\"\n"
+            "\"y\"\n"
+            "\n"
+            "msgctxt \"0x00000026\"\n"
+            "msgid \"\\001\"\n"
+            "msgstr \"\\\\empty\"\n");
+}
+
+TEST(PoTest, WhatItWritesReadsBackToTheSameDump) {
+  for (const TDump& dump : {SampleDump(), UntranslatedSampleDump(), TDump()}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(WritePo(dump), &read, &error)) << error;
+    EXPECT_TRUE(read.Header == dump.Header);
+    ASSERT_EQ(read.Entries.size(), dump.Entries.size());
+    for (size_t i = 0; i < read.Entries.size(); ++i) EXPECT_TRUE(read.Entries[i] == dump.Entries[i]) << i;
+  }
+}
+
+// As msgcat and translators' tools leave a file: rewrapped, other escapes,
+// other comments, obsolete entries, CRLF line ends and a byte order mark.
+TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
+  const std::string po =
+      "\xEF\xBB\xBF# translator's comment\r\n"
+      "msgid \"\"\r\n"
+      "msgstr \"Content-Type: text/plain; \"\r\n"
+      "\"charset=utf-8\\nX-Tbx-Sou\"\r\n"
+      "\"rce-Size: 7\\n\"\r\n"
+      "\r\n"
+      "#: game.c:12\r\n"
+      "#| msgid \"old\"\r\n"
+      "#. a note of someone else\r\n"
+      "#.   pointer:   0x10 [1]  \r\n"
+      "#. extent: 1 byte\r\n"
+      "#, c-format, fuzzy\r\n"
+      "  msgctxt \"4\"\r\n"
+      "msgid \"\"\r\n"
+      "\"wr\" \"apped\"\r\n"
+      "\"\\x41\\101\\1\\a\\'\\?\"\r\n"
+      "msgstr\t\"\"\r\n"
+      "#~ msgctxt \"0x9\"\r\n"
+      "#~ msgid \"gone\"\r\n"
+      "#~ msgstr \"weg\"\r\n"
+      "msgctxt \"0x00000005\"\r\n"
+      "msgid \"e\xcc\x81\"\r\n"
+      "msgstr \"\"\r\n"
+      "\"\\\\empty\"";
+  TDump dump;
+  std::string error;
+  ASSERT_TRUE(ReadPo(po, &dump, &error)) << error;
+  EXPECT_EQ(dump.Header.SourceSize, 7u);
+  ASSERT_EQ(dump.Entries.size(), 2u);
+  const TEntry& first = dump.Entries[0];
+  EXPECT_EQ(first.Position, 4);
+  EXPECT_EQ(first.Text, "wrappedAA\x01\a'?");
+  EXPECT_FALSE(first.Translation);
+  EXPECT_FALSE(first.Fuzzy) << "fuzzy means nothing without a translation";
+  EXPECT_EQ(first.Extent, 1u);
+  EXPECT_EQ(first.Pointers, std::vector<std::string>{"0x10 [1]"});
+  const TEntry& second = dump.Entries[1];
+  EXPECT_EQ(second.Position, 5);
+  EXPECT_EQ(second.Text, "e\xcc\x81");
+  EXPECT_EQ(second.Translation, std::string()) << "the mark of an empty translation, wrapped";
+  EXPECT_FALSE(second.Extent);
+}
+
+TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
+  const std::string entry = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"\"\n";
+  struct {
+    std::string Po;
+    const char* Error;
+  } cases[] = {
+      {"msgctxt \"1\"\nmsgid \"a\nmsgstr \"\"\n", "2: a string without its closing quote"},
+      {"msgctxt \"1\"\nmsgid \"a\\\"\nmsgstr \"\"\n", "2: a string without its closing quote"},
+      {"msgctxt \"1\"\nmsgid \"a\" b\nmsgstr \"\"\n", "2: text after a string: 'b'"},
+      {"msgctxt \"1\"\nmsgid \"\\q\"\nmsgstr \"\"\n", "2: unknown escape \\q"},
+      {"msgctxt \"1\"\nmsgid \"\\x\"\nmsgstr \"\"\n", "2: \\x without hex digits"},
+      {"msgctxt \"1\"\nmsgid \"\\x100\"\nmsgstr \"\"\n", "2: an escape beyond one byte"},
+      {"msgctxt \"1\"\nmsgid \"\\0\"\nmsgstr \"\"\n", "2: a zero character: a PO string cannot hold one"},
+      {entry + "\n# c\n\"more\"\n", "6: a string outside any msgctxt, msgid or msgstr"},
+      {entry + "msgctxt \"2\"\nmsgid \"b\"\n", "5: msgid without msgstr"},
+      {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid \"c\"\nmsgstr \"\"\n", "5: msgid without msgstr"},
+      {entry + "msgctxt \"2\"\n", "4: msgctxt without msgid"},
+      {entry + "msgid \"b\"\nmsgctxt \"2\"\n", "5: msgctxt after msgid: it comes first in an entry"},
+      {entry + "msgctxt \"2\"\nmsgctxt \"3\"\n", "5: a second msgctxt in one entry"},
+      {entry + "msgstr \"x\"\n", "4: a second msgstr in one entry"},
+      {"msgstr \"x\"\n", "1: msgstr without msgid"},
+      {"msgid\n", "1: msgid without its string"},
+      {entry + "msgstr[0] \"x\"\n", "4: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
+      {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid_plural \"bs\"\n", "6: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
+      {entry + "text\n", "4: 'text' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
+      {entry + "msgid \"b\"\nmsgstr \"\"\n", "4: an entry without msgctxt, which holds the string's position"},
+      {"msgctxt \"0x1g\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"0x1g\" is not a position: 0x hex or decimal"},
+      {"msgctxt \"-1\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"-1\" is not a position: 0x hex or decimal"},
+      {"msgctxt \"0x80000000\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt \"0x80000000\" is not a position: 0x hex or decimal"},
+      {entry + "\nmsgctxt \"0x01\"\nmsgid \"b\"\nmsgstr \"\"\n",
+       "5: position 0x00000001 again; it is also on line 1"},
+      {"msgid \"\"\nmsgstr \"\"\n\nmsgid \"\"\nmsgstr \"\"\n",
+       "4: a second header (msgid \"\" without msgctxt); the first is on line 1"},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
+       "1: the PO is in ISO-8859-1; tbx reads UTF-8 (msgconv --to-code=UTF-8 converts it)"},
+      {"msgid \"\"\nmsgstr \"X-Tbx-Source-SHA256: 12ab\\n\"\n",
+       "1: the source SHA-256 '12ab' is not 64 hex digits"},
+      {"msgid \"\"\nmsgstr \"X-Tbx-Source-Size: 12k\\n\"\n",
+       "1: the source size '12k' is not a number of bytes"},
+      {entry + "# \xe9t\xe9\n", "4: not UTF-8: tbx reads PO files in UTF-8"},
+      {entry + "msgctxt \"2\"\nmsgid \"\\351\"\nmsgstr \"\"\n", "5: an escape that is not UTF-8: tbx reads PO files in UTF-8"},
+      {std::string("msgctxt \"1\"\nmsgid \"a\0\"\n", 23), "2: a zero byte: a PO holds text only"},
+  };
+  for (const auto& c : cases) {
+    TDump dump;
+    std::string error;
+    EXPECT_FALSE(ReadPo(c.Po, &dump, &error)) << c.Po;
+    EXPECT_EQ(error, c.Error) << c.Po;
+  }
+}
+
+}  // namespace

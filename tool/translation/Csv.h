@@ -1,0 +1,34 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "Entry.h"
+
+// A dump as RFC 4180 CSV in UTF-8 with a byte order mark, for spreadsheets.
+// The first row names the columns:
+//   position     0x00000010
+//   original     the text
+//   translation  the translation (see TranslationCell)
+//   extent       bytes the string occupies in the data
+//   notes        the lines of NoteLines
+// One row more, with "file" for its position, holds the dump's header as
+// NAME: VALUE lines in its notes.
+std::string WriteCsv(const TDump& dump);
+
+// Takes the columns in any order, by their names, and passes over columns of
+// other names; rows may come in any order, line ends may be CRLF, LF or CR.
+// False, with *error as "LINE: what is wrong", for a malformed record, a row
+// whose fields are not as many as the columns, text that is not UTF-8, a bad
+// or repeated position, or no position or translation column.
+bool ReadCsv(const std::string& text, TDump* dump, std::string* error);
+
+// The records of RFC 4180: fields between commas, quoted where they hold a
+// comma, a quote (doubled) or a line end. Empty lines hold no record.
+struct TCsvRecord {
+  uint32_t Line;  // where it starts
+  std::vector<std::string> Fields;
+};
+bool ReadCsvRecords(const std::string& text, std::vector<TCsvRecord>* records, std::string* error);
+void AppendCsvRecord(std::string& csv, const std::vector<std::string>& fields);

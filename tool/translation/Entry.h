@@ -1,0 +1,89 @@
+#pragma once
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a dump holds: the file it was made from and one entry per string.
+// PO and CSV both carry exactly this; portable, no Windows.
+
+// Every text here is shown text (the escapes of tool/text/Escapes.h), which the
+// files carry as it is: a view or table turns it into bytes again.
+struct TEntry {
+  int32_t Position = 0;  // where the string starts in the data
+  std::string Text;      // as the plug-in read it
+  // Absent: not translated, and the string keeps its bytes. Present and empty:
+  // translated to the empty string, which the files write as EmptyTranslationMark,
+  // since an empty translation there means "not translated".
+  std::optional<std::string> Translation;
+  bool Fuzzy = false;  // read back only beside a translation, as gettext keeps it
+
+  // For the translator; the readers take them back where they are in tbx's own
+  // form and pass over anything else.
+  std::optional<uint32_t> Extent;   // bytes the string occupies in the data
+  std::optional<uint32_t> Stored;   // bytes that writing it back stores
+  std::vector<std::string> Pointers;  // one line each: the pointers that reach it
+  bool Cut = false;                   // the end of the data cut it
+  bool WritesBackDifferently = false; // writing its text back gives other bytes
+
+  bool operator==(const TEntry&) const = default;
+};
+
+// The data file a dump was made from, and how its text was shown. Each value is
+// one line; empty (or absent) when not known.
+struct TDumpHeader {
+  std::string Plugin;                   // as it was given
+  std::string Source;                   // the data file's name
+  std::optional<uint64_t> SourceSize;   // bytes
+  std::string SourceSha256;             // 64 lowercase hex digits
+  std::string Text;                     // the text view, when there is no table
+  std::string Table;                    // the character table's file
+
+  bool operator==(const TDumpHeader&) const = default;
+};
+
+struct TDump {
+  TDumpHeader Header;
+  std::vector<TEntry> Entries;
+
+  bool operator==(const TDump&) const = default;
+};
+
+// "Translated to the empty string": an empty translation cell means "not
+// translated" in PO and CSV alike. It cannot be a real translation, since shown
+// text knows no escape \e.
+extern const char EmptyTranslationMark[];  // \empty
+
+std::string TranslationCell(const std::optional<std::string>& translation);
+std::optional<std::string> TranslationOfCell(const std::string& cell);
+
+// Positions are written as 0x and eight hex digits; read back from that or from
+// decimal, within 0 .. 2^31-1.
+std::string PositionText(int32_t position);
+bool ParsePositionText(const std::string& text, int32_t* position);
+
+// The header as (name, value) pairs, only those with a value. PO writes them as
+// X-Tbx-NAME headers, CSV as NAME: VALUE lines in the notes of its file row.
+std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader& header);
+// Sets a field by its name (in any case); true for a name that is not tbx's.
+// False, with *error saying why, for a size that is not a number or a SHA-256
+// that is not 64 hex digits.
+bool SetHeaderField(TDumpHeader* header, const std::string& name, const std::string& value, std::string* error);
+
+// The note lines for a translator: the PO's extracted comments (with the extent)
+// and the CSV's notes (with fuzzy, which PO keeps as a flag).
+enum class TNotesFor { Po, Csv };
+std::vector<std::string> NoteLines(const TEntry& entry, TNotesFor format);
+// Takes back one note line written by NoteLines; false, changing nothing, for
+// any other line.
+bool TakeNoteLine(const std::string& line, TEntry* entry);
+
+// "12", "12 bytes" or "1 byte".
+bool ParseByteCount(const std::string& text, uint32_t* count);
+
+// One line: line breaks and the other ASCII control characters become spaces.
+std::string OneLine(const std::string& text);
+// Without spaces, tabs and carriage returns at either end.
+std::string Trimmed(const std::string& text);

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "Entry.h"
+
+// A dump as a gettext PO file, in UTF-8. Each entry:
+//   #. extent: 12 bytes           the notes of NoteLines
+//   #, fuzzy, cut-by-end-of-data, writes-back-differently
+//   msgctxt "0x00000010"          the position, which keeps equal texts apart
+//   msgid "..."                   the text
+//   msgstr "..."                  the translation (see TranslationCell)
+// The header holds every standard field, charset=UTF-8, and the dump's header
+// as X-Tbx-NAME fields. gettext's msgcat keeps only the flags it knows, so
+// cut and differing strings are also extracted comments.
+std::string WritePo(const TDump& dump);
+
+// Takes any wrapping, the C escapes, comments of every kind and obsolete (#~)
+// entries, which it skips. False, with *error as "LINE: what is wrong", for a
+// file that does not parse, is not UTF-8, has an entry without a position in
+// msgctxt, or gives a position twice.
+bool ReadPo(const std::string& text, TDump* dump, std::string* error);

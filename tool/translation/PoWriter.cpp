@@ -1,0 +1,71 @@
+#include "Po.h"
+
+namespace {
+
+// One PO string; after each line feed inside it, a line of its own, as gettext
+// writes them.
+void AppendString(std::string& po, const char* keyword, const std::string& text) {
+  po += keyword;
+  const size_t feed = text.find('\n');
+  const bool lines = feed != std::string::npos && feed + 1 < text.size();
+  po += lines ? " \"\"\n\"" : " \"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '\\': po += "\\\\"; break;
+      case '"': po += "\\\""; break;
+      case '\t': po += "\\t"; break;
+      case '\r': po += "\\r"; break;
+      case '\n':
+        po += "\\n";
+        if (lines && i + 1 < text.size()) po += "\"\n\"";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          po += '\\';
+          po += static_cast<char>('0' + (c >> 6));
+          po += static_cast<char>('0' + (c >> 3 & 7));
+          po += static_cast<char>('0' + (c & 7));
+        } else {
+          po += static_cast<char>(c);
+        }
+    }
+  }
+  po += "\"\n";
+}
+
+std::string Header(const TDumpHeader& header) {
+  // Values that msgfmt --check takes for a file nobody has translated yet;
+  // "und" is the code for a language not yet chosen.
+  std::string fields = "Project-Id-Version: " + Trimmed(OneLine(header.Source)) + "\n"
+                       "PO-Revision-Date: \n"
+                       "Last-Translator: \n"
+                       "Language-Team: \n"
+                       "Language: und\n"
+                       "MIME-Version: 1.0\n"
+                       "Content-Type: text/plain; charset=UTF-8\n"
+                       "Content-Transfer-Encoding: 8bit\n";
+  for (const auto& field : HeaderFields(header)) fields += "X-Tbx-" + field.first + ": " + field.second + "\n";
+  return fields;
+}
+
+}  // namespace
+
+std::string WritePo(const TDump& dump) {
+  std::string po;
+  AppendString(po, "msgid", "");
+  AppendString(po, "msgstr", Header(dump.Header));
+  for (const TEntry& entry : dump.Entries) {
+    po += '\n';
+    for (const std::string& line : NoteLines(entry, TNotesFor::Po)) po += "#. " + line + "\n";
+    std::string flags;
+    if (entry.Fuzzy) flags += ", fuzzy";
+    if (entry.Cut) flags += ", cut-by-end-of-data";
+    if (entry.WritesBackDifferently) flags += ", writes-back-differently";
+    if (!flags.empty()) po += "#" + flags + "\n";
+    AppendString(po, "msgctxt", PositionText(entry.Position));
+    AppendString(po, "msgid", entry.Text);
+    AppendString(po, "msgstr", TranslationCell(entry.Translation));
+  }
+  return po;
+}
