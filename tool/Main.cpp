@@ -96,7 +96,7 @@ int wmain() {
   CLI::App* findCommand = app.add_subcommand("find", "strings that hold a text, pointers to positions, pointer tables");
   AddPluginOptions(findCommand, options, true, "--view");  // here --text is the text to look for
   findCommand->add_option("FILE", find.File, "the data")->required();
-  CLI::Option* text = findCommand->add_option("--text", find.Text, "positions of strings that hold TEXT (escapes allowed)");
+  CLI::Option* text = findCommand->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
   findCommand->add_flag("--all", find.All, "every such position, tails and strings that would not write back too")
       ->needs(text);
   CLI::Option* pointersTo = findCommand->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
