@@ -17,7 +17,8 @@ struct TFindContext {
   const TCharacterTable* Table;  // null: the style's view shows text
 };
 
-// A string's text as a row shows it: through the table when one is given.
+// A string's text as a row shows it: through the table when one is given,
+// cut as StringRow cuts it.
 std::string FoundText(const TFindContext& context, const std::string& bytes);
 
 // The row of `read` for a string, with its extent.

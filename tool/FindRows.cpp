@@ -3,8 +3,9 @@
 #include "Find.h"
 
 std::string FoundText(const TFindContext& context, const std::string& bytes) {
-  if (!context.Table) return TextView(bytes, context.Style.Text, context.Style.Full);
-  if (context.Style.Full || bytes.size() <= CutBytes) return DecodeWithTable(*context.Table, bytes);
+  const bool full = context.Style.Full || context.Style.Json;
+  if (!context.Table) return TextView(bytes, context.Style.Text, full);
+  if (full || bytes.size() <= CutBytes) return DecodeWithTable(*context.Table, bytes);
   return DecodeWithTable(*context.Table, bytes.substr(0, CutBytes)) + "...";
 }
 

@@ -1,5 +1,6 @@
 // find --tables: runs of values that lead to strings the plug-in reads, as
 // --pointers specs.
+#include <cstdio>
 #include <vector>
 
 #include "Console.h"
@@ -60,9 +61,11 @@ int FindTablesIn(const TFindContext& context, int64_t most) {
                     {"text", text}}));
       continue;
     }
+    char at[24];
+    std::snprintf(at, sizeof at, "0x%llx", static_cast<unsigned long long>(first));
     Out("--pointers " + PointersSpec(table) + "  " + std::to_string(table.Count) + " pointers, " +
-        std::to_string(found.Lands) + " lead to " + std::to_string(found.Strings) +
-        " strings laid end to end; the first " + std::to_string(first) + " |" + text + "|\n");
+        std::to_string(found.Lands) + " land on " + std::to_string(found.Strings) + " strings; the first at " + at +
+        " |" + text + "|\n");
   }
   const int64_t count = static_cast<int64_t>(tables.size());
   if (context.Style.Json)

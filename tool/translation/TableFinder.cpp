@@ -144,6 +144,20 @@ TFoundTable Extend(const std::string& data, const TStringExtents& extents, const
     }
   }
 
+  // Only now the table's bytes are known: a pointer that leads among them
+  // lands nowhere.
+  auto amongPointers = [&](int64_t position) { return position >= first && position < last + layout.Size; };
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (int direction : {-1, 1}) {
+      int64_t& end = direction > 0 ? last : first;
+      while (end != seed && (amongPointers(target(end)) || !near(target(end), target(end - direction * step)))) {
+        end -= direction * step;
+        trimmed = true;
+      }
+    }
+  }
+
   TFoundTable found;
   found.Table.Start = first;
   found.Table.Count = (last - first) / step + 1;
@@ -155,7 +169,7 @@ TFoundTable Extend(const std::string& data, const TStringExtents& extents, const
   std::set<int64_t> strings;
   for (int64_t place = first; place <= last; place += step) {
     const int64_t at = target(place);
-    if (!reached.count(at)) continue;
+    if (!reached.count(at) || amongPointers(at)) continue;
     ++found.Lands;
     strings.insert(at);
   }
@@ -170,9 +184,11 @@ bool Better(const TFoundTable& a, const TFoundTable& b) {
   // Two readings of the same pointers: the high bytes belong to them.
   if (x.Size != y.Size) return x.Size > y.Size;
   if (a.Lands != b.Lands) return a.Lands > b.Lands;
+  // Values below 256 read alike in either order, a byte apart: the more
+  // common order is the guess.
+  if (x.BigEndian != y.BigEndian) return !x.BigEndian;
   if (x.Start != y.Start) return x.Start < y.Start;
   if (x.Step != y.Step) return x.Step < y.Step;
-  if (x.BigEndian != y.BigEndian) return !x.BigEndian;
   return x.Base < y.Base;
 }
 

@@ -32,7 +32,8 @@ struct TFoundTable {
 const int64_t FewestStrings = 4;
 
 // The candidates, best first: most strings, then fewest pointers that do not
-// land, then the largest pointers, then the most that land, then by start. A
+// land, then the largest pointers, then the most that land, then little
+// endian (small values read alike in either order), then by start. A
 // candidate that reads bytes of a better one (two-byte pointers in the low
 // half of four-byte ones, a table read from its second byte) is another
 // reading of that table: only the better one is given.
