@@ -12,9 +12,9 @@ namespace {
 // lead to them.
 const int32_t ShortestSeed = 3;
 
-// A pair of lengths that this many strings share says too little of where a
-// run starts.
-const size_t MostSeedsOfAPair = 64;
+// Lengths that this many runs of strings share say too little of where a
+// table's strings start.
+const size_t MostSeedsOfLengths = 64;
 
 // How many strings a new string may lie past those reached, where the table
 // leaves some out.
@@ -61,21 +61,29 @@ int64_t Over(const TStringExtents& extents, int64_t position, int hops) {
   return at - position;
 }
 
-// Each position that `hops` strings and `hops` more follow, keyed by the two
-// lengths: the upper 32 bits of an entry are the lengths, the lower the
-// position, sorted. A string that ends where the one a byte before it ends
-// is that one's tail (a message read from its second byte), and starts no
-// run: each message would else give as many seeds as it has bytes.
+// Seeds are strings up to this long: three lengths and a position fit one
+// 64-bit entry of the index.
+const int64_t LongestSeed = 2047;
+
+uint64_t SeedKey(uint64_t first, uint64_t second, uint64_t third) { return (first << 22 | second << 11 | third) << 31; }
+
+// Each position that three runs of `hops` strings follow, keyed by their
+// lengths above the position, sorted. A string that ends where the one a
+// byte before it ends is that one's tail (a message read from its second
+// byte), and starts no run: each message would else give as many seeds as it
+// has bytes.
 std::vector<uint64_t> SeedIndex(const TStringExtents& extents, int hops) {
   std::vector<uint64_t> index;
   const int64_t size = static_cast<int64_t>(extents.size());
   for (int64_t p = 0; p < size; ++p) {
     if (p > 0 && extents[p] > 0 && extents[p - 1] == extents[p] + 1) continue;
     const int64_t first = Over(extents, p, hops);
-    if (first < ShortestSeed || first > 0xFFFF) continue;
+    if (first < ShortestSeed || first > LongestSeed) continue;
     const int64_t second = Over(extents, p + first, hops);
-    if (second < ShortestSeed || second > 0xFFFF) continue;
-    index.push_back(static_cast<uint64_t>(first << 16 | second) << 32 | static_cast<uint64_t>(p));
+    if (second < ShortestSeed || second > LongestSeed) continue;
+    const int64_t third = Over(extents, p + first + second, hops);
+    if (third < 1 || third > LongestSeed) continue;
+    index.push_back(SeedKey(first, second, third) | static_cast<uint64_t>(p));
   }
   std::sort(index.begin(), index.end());
   return index;
@@ -196,80 +204,98 @@ bool SharesBytes(const TFoundTable& a, const TFoundTable& b) {
   return a.Table.Start < TableEnd(b.Table) && b.Table.Start < TableEnd(a.Table);
 }
 
-// Where in the index each pair of lengths starts, looked up directly for
-// the short strings of most text.
+// The index, and where in it the entries of each pair of short first
+// lengths start: most runs of values ask for those, and a search of the
+// whole index each time would cost more than all else.
 struct TSeeds {
   static const uint64_t Short = 1024;
-  int Hops;
   std::vector<uint64_t> Index;
   std::vector<uint32_t> ShortBegins;  // for first * Short + second, and one past the last
-  std::vector<bool> Firsts, Seconds;  // the lengths that occur, first and second
+  // Whether first * (LongestSeed + 1) + second occurs: a small table, which
+  // most runs of values need no more than.
+  std::vector<bool> Pairs;
 
   TSeeds(const TStringExtents& extents, int hops)
-      : Hops(hops), Index(SeedIndex(extents, hops)), ShortBegins(Short * Short + 1), Firsts(0x10000), Seconds(0x10000) {
+      : Index(SeedIndex(extents, hops)), ShortBegins(Short * Short + 1), Pairs((LongestSeed + 1) * (LongestSeed + 1)) {
+    for (uint64_t entry : Index) Pairs[(entry >> 53) * (LongestSeed + 1) + (entry >> 42 & LongestSeed)] = true;
     size_t at = 0;
     for (uint64_t pair = 0; pair <= Short * Short; ++pair) {
-      const uint64_t key = pair < Short * Short ? (pair / Short << 16 | pair % Short) << 32 : uint64_t(Short) << 48;
-      while (at < Index.size() && Index[at] < key) ++at;
+      while (at < Index.size() && Index[at] < SeedKey(pair / Short, pair % Short, 0)) ++at;
       ShortBegins[pair] = static_cast<uint32_t>(at);
-    }
-    for (uint64_t entry : Index) {
-      Firsts[entry >> 48] = true;
-      Seconds[entry >> 32 & 0xFFFF] = true;
     }
   }
 
-  // The index entries of strings of lengths `first` then `second`.
-  std::pair<const uint64_t*, const uint64_t*> Of(uint64_t first, uint64_t second) const {
+  // The positions of strings of these lengths in a row, as index entries;
+  // each length at most LongestSeed.
+  std::pair<const uint64_t*, const uint64_t*> Of(uint64_t first, uint64_t second, uint64_t third) const {
+    if (!Pairs[first * (LongestSeed + 1) + second]) return {nullptr, nullptr};
+    const uint64_t *from = Index.data(), *to = Index.data() + Index.size();
     if (first < Short && second < Short) {
-      const uint64_t pair = first * Short + second;
-      return {Index.data() + ShortBegins[pair], Index.data() + ShortBegins[pair + 1]};
+      to = Index.data() + ShortBegins[first * Short + second + 1];
+      from = Index.data() + ShortBegins[first * Short + second];
     }
-    if (!Firsts[first] || !Seconds[second]) return {nullptr, nullptr};
-    const uint64_t key = (first << 16 | second) << 32;
-    const uint64_t* from = std::lower_bound(Index.data(), Index.data() + Index.size(), key);
-    return {from, std::lower_bound(from, Index.data() + Index.size(), key + (uint64_t(1) << 32))};
+    const uint64_t key = SeedKey(first, second, third);
+    from = std::lower_bound(from, to, key);
+    return {from, std::lower_bound(from, to, key + (uint64_t(1) << 31))};
   }
 };
 
 }  // namespace
 
 std::vector<TFoundTable> FindTables(const std::string& data, const TStringExtents& extents) {
-  // Pointers to strings in a row, and to every other string (a table of
-  // names beside one of descriptions).
-  const TSeeds seedsOf[] = {TSeeds(extents, 1), TSeeds(extents, 2)};
   const int64_t size = static_cast<int64_t>(data.size());
   std::vector<TFoundTable> found;
   std::vector<uint32_t> values;
-  TLayout read = {0, false, 0};
-  for (const TLayout& layout : Layouts()) {
-    // The value at each place, read once for every step of the size and order.
-    if (layout.Size != read.Size || layout.BigEndian != read.BigEndian) {
-      read = layout;
-      values.assign(std::max<int64_t>(0, size - layout.Size + 1), 0);
-      for (size_t place = 0; place < values.size(); ++place)
-        values[place] = LoadValue(data.data() + place, layout.Size, layout.BigEndian);
-    }
-    // Where each base and phase has been tried up to: a seed inside a run
-    // already followed gives that run again.
-    std::unordered_map<int64_t, int64_t> triedTo;
-    const int64_t step = layout.Step;
-    for (int64_t place = 0; place + 3 * step < static_cast<int64_t>(values.size()); ++place) {
-      const uint32_t v0 = values[place], v1 = values[place + step], v2 = values[place + 2 * step],
-                     v3 = values[place + 3 * step];
-      const bool up = v0 < v1 && v1 < v2 && v2<v3, down = v0> v1 && v1 > v2 && v2 > v3;
-      if (!up && !down) continue;
-      // The steps from the lowest of the four strings up.
-      const uint64_t first = up ? v1 - v0 : v2 - v3, second = up ? v2 - v1 : v1 - v2, third = up ? v3 - v2 : v0 - v1;
-      if (first < ShortestSeed || second < ShortestSeed || first > 0xFFFF || second > 0xFFFF) continue;
-      for (const TSeeds& seeds : seedsOf) {
-        const auto [from, to] = seeds.Of(first, second);
-        if (static_cast<size_t>(to - from) > MostSeedsOfAPair) continue;
+  // Pointers to strings in a row, then to every other string (a table of
+  // names beside one of descriptions); one index at a time, for memory.
+  // The steps between four pointers that may lead to seed strings.
+  auto isLength = [](uint32_t delta, int64_t shortest) {
+    return delta - static_cast<uint32_t>(shortest) <= static_cast<uint32_t>(LongestSeed - shortest);
+  };
+  for (int hops : {1, 2}) {
+    const TSeeds seeds(extents, hops);
+    TLayout read = {0, false, 0};
+    for (const TLayout& layout : Layouts()) {
+      // The value at each place, read once for every step of the size and order.
+      if (layout.Size != read.Size || layout.BigEndian != read.BigEndian) {
+        read = layout;
+        values.assign(std::max<int64_t>(0, size - layout.Size + 1), 0);
+        for (size_t place = 0; place < values.size(); ++place)
+          values[place] = LoadValue(data.data() + place, layout.Size, layout.BigEndian);
+      }
+      // Where each base and phase has been tried up to: a seed inside a run
+      // already followed gives that run again.
+      std::unordered_map<int64_t, int64_t> triedTo;
+      const int64_t step = layout.Step;
+      for (int64_t place = 0; place + 3 * step < static_cast<int64_t>(values.size()); ++place) {
+        const uint32_t v0 = values[place], v1 = values[place + step], v2 = values[place + 2 * step],
+                       v3 = values[place + 3 * step];
+        // Each pointer leads past the one before it, or each before past the
+        // one after it, by a seed's length.
+        const bool up = isLength(v1 - v0, ShortestSeed) && isLength(v2 - v1, ShortestSeed) && isLength(v3 - v2, 1);
+        const bool down =
+            !up && isLength(v2 - v3, ShortestSeed) && isLength(v1 - v2, ShortestSeed) && isLength(v0 - v1, 1);
+        if (!up && !down) continue;
+        // The lengths from the lowest of the four strings up.
+        const uint64_t first = up ? v1 - v0 : v2 - v3, second = up ? v2 - v1 : v1 - v2, third = up ? v3 - v2 : v0 - v1;
+        const auto [from, to] = seeds.Of(first, second, third);
+        if (static_cast<size_t>(to - from) > MostSeedsOfLengths) continue;
         for (const uint64_t* seed = from; seed != to; ++seed) {
-          const int64_t lowest = static_cast<int64_t>(*seed & 0xFFFFFFFFu);
-          if (Over(extents, lowest + static_cast<int64_t>(first + second), seeds.Hops) != static_cast<int64_t>(third))
-            continue;
+          const int64_t lowest = static_cast<int64_t>(*seed & 0x7FFFFFFFu);
+          const int64_t highest = lowest + static_cast<int64_t>(first + second + third);
           const int64_t base = lowest - (up ? v0 : v3);
+          // Most seeds from arbitrary values have no pointer beside them
+          // that leads on from their strings; following each costs more
+          // than all else.
+          auto leadsOn = [&](int64_t beside) {
+            const int64_t at = place + beside * step;
+            if (at < 0 || at >= static_cast<int64_t>(values.size())) return false;
+            const int64_t next = static_cast<int64_t>(values[at]) + base;
+            if (next < 0 || next >= size || extents[next] <= 0) return false;
+            return next > highest ? Reaches(extents, highest, next, MostHops)
+                                  : Reaches(extents, next, lowest, MostHops);
+          };
+          if (!leadsOn(4) && !leadsOn(5) && !leadsOn(-1) && !leadsOn(-2)) continue;
           // Bases are within 33 bits and phases below 16: one key holds both.
           const int64_t tried = base * 16 + place % step;
           auto done = triedTo.find(tried);

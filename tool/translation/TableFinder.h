@@ -28,8 +28,8 @@ struct TFoundTable {
 };
 
 // A table leads to at least this many strings, and three in four of its
-// pointers land.
-const int64_t FewestStrings = 4;
+// pointers land. Arbitrary values lead to four strings in a row now and then.
+const int64_t FewestStrings = 6;
 
 // The candidates, best first: most strings, then fewest pointers that do not
 // land, then the largest pointers, then the most that land, then little
