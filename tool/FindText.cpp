@@ -78,7 +78,9 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
     Out(JsonLine({{"found", found}, {"tails", tails}, {"not_in_place", elsewhere}, {"not_searched", unread}}));
     return DoneExit;
   }
-  std::string summary = std::to_string(found) + (found == 1 ? " string holds" : " strings hold") + " the text";
+  std::string summary = all ? std::to_string(found) + (found == 1 ? " position reads" : " positions read") +
+                                  " a string that holds the text"
+                            : std::to_string(found) + (found == 1 ? " string holds" : " strings hold") + " the text";
   std::vector<std::string> notListed;
   if (tails) notListed.push_back(std::to_string(tails) + " in the tail of a string listed");
   if (elsewhere) notListed.push_back(std::to_string(elsewhere) + " in strings that would not write back as they stand");
