@@ -9,12 +9,12 @@ void ScanPositions(THostPlugin& plugin, const std::string& data, int32_t from, i
   const int32_t size = static_cast<int32_t>(data.size());
   // A window of twice ScanWindow, moved on by ScanWindow, gives each position
   // at least ScanWindow bytes with one SetVariables for many positions.
-  for (int32_t chunk = from; chunk < to; chunk += ScanWindow) {
-    const int32_t windowEnd = static_cast<int32_t>(std::min<int64_t>(size, int64_t(chunk) + 2 * ScanWindow));
-    plugin.SetVariables(data.data() + chunk, windowEnd - chunk);
-    const int32_t last = static_cast<int32_t>(std::min<int64_t>(to, int64_t(chunk) + ScanWindow));
-    for (int32_t position = chunk; position < last; ++position) {
-      TTextStringList* list = plugin.GetStrings(position - chunk);
+  for (int64_t chunk = from; chunk < to; chunk += ScanWindow) {
+    const int32_t windowEnd = static_cast<int32_t>(std::min<int64_t>(size, chunk + 2 * ScanWindow));
+    plugin.SetVariables(data.data() + chunk, static_cast<int32_t>(windowEnd - chunk));
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(to, chunk + ScanWindow));
+    for (int32_t position = static_cast<int32_t>(chunk); position < last; ++position) {
+      TTextStringList* list = plugin.GetStrings(static_cast<int32_t>(position - chunk));
       if (!list) continue;
       TScanRead read;
       read.Position = position;

@@ -67,8 +67,8 @@ const int64_t LongestSeed = 2047;
 
 uint64_t SeedKey(uint64_t first, uint64_t second, uint64_t third) { return (first << 22 | second << 11 | third) << 31; }
 
-// Each position that three runs of `hops` strings follow, keyed by their
-// lengths above the position, sorted. A string that ends where the one a
+// Each position that three runs of `hops` strings and a fourth string
+// follow, keyed by the three lengths above the position, sorted. A string that ends where the one a
 // byte before it ends is that one's tail (a message read from its second
 // byte), and starts no run: each message would else give as many seeds as it
 // has bytes.
@@ -82,7 +82,7 @@ std::vector<uint64_t> SeedIndex(const TStringExtents& extents, int hops) {
     const int64_t second = Over(extents, p + first, hops);
     if (second < ShortestSeed || second > LongestSeed) continue;
     const int64_t third = Over(extents, p + first + second, hops);
-    if (third < 1 || third > LongestSeed) continue;
+    if (third < 1 || third > LongestSeed || Over(extents, p + first + second + third, 1) == 0) continue;
     index.push_back(SeedKey(first, second, third) | static_cast<uint64_t>(p));
   }
   std::sort(index.begin(), index.end());
