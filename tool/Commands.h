@@ -39,3 +39,16 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check);
 const char CheckChildCommand[] = "check-child";
 int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, const std::string& group,
                   const std::string& record);
+
+struct TFindOptions {
+  std::string File;
+  std::optional<std::string> Text;      // --text: shown text to look for
+  std::vector<std::string> PointersTo;  // --pointers-to positions
+  std::optional<int> Size;              // and the pointers' layout
+  std::string Order, Base;
+  bool Tables = false;
+  std::string Table;  // --table: a character table in place of the view
+  bool All = false;   // --text: every position, tails and strings that do not write back too
+  int64_t Most = 20;  // --tables: how many to show
+};
+int RunFind(const TPluginOptions& options, const TFindOptions& find);

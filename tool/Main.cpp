@@ -13,7 +13,7 @@
 
 namespace {
 
-void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows) {
+void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, const char* viewOption = "--text") {
   command->add_option("PLUGIN", options.Plugin, "the plug-in (.tbx)")->required();
   command->add_option("--allocator", options.Allocator,
                       "the borlndmm.dll to load (default: the plug-in's folder, else beside tbx.exe)");
@@ -23,10 +23,10 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows) {
   TTextView& view = options.Style.Text;
   command
       ->add_option_function<std::string>(
-          "--text",
-          [&view](const std::string& name) {
+          viewOption,
+          [&view, viewOption](const std::string& name) {
             std::string error;
-            if (!ViewNamed(name, &view, &error)) throw CLI::ValidationError("--text", error);
+            if (!ViewNamed(name, &view, &error)) throw CLI::ValidationError(viewOption, error);
           },
           std::string("the text view: ") + ViewNamesHelp + "; bytes it cannot show appear as escapes")
       ->type_name("VIEW")
@@ -113,6 +113,23 @@ int wmain() {
   std::string helpCommand;
   help->add_option("COMMAND", helpCommand, "the command");
 
+  TFindOptions find;
+  CLI::App* findCommand = app.add_subcommand("find", "strings that hold a text, pointers to positions, pointer tables");
+  AddPluginOptions(findCommand, options, true, "--view");  // here --text is the text to look for
+  findCommand->add_option("FILE", find.File, "the data")->required();
+  CLI::Option* text = findCommand->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
+  findCommand->add_flag("--all", find.All, "every such position, tails and strings that would not write back too")
+      ->needs(text);
+  CLI::Option* pointersTo = findCommand->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
+  findCommand->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
+  findCommand->add_option("--order", find.Order, "le or be")->needs(pointersTo);
+  findCommand->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
+      ->needs(pointersTo);
+  CLI::Option* tables = findCommand->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers specs");
+  findCommand->add_option("--max", find.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
+      ->needs(tables);
+  findCommand->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
+
   CLI::App* child = app.add_subcommand(CheckChildCommand, "");
   child->group("");
   AddPluginOptions(child, options, false);
@@ -152,6 +169,7 @@ int wmain() {
     if (encode->parsed()) return RunEncode(options, pieces, output);
     if (patchCommand->parsed()) return RunPatch(options, patch);
     if (checkCommand->parsed()) return RunCheck(options, check);
+    if (findCommand->parsed()) return RunFind(options, find);
     if (child->parsed()) return RunCheckChild(options, check, group, record);
   } catch (const TToolError& e) {
     Err(std::string("tbx: ") + e.what() + "\n");

@@ -1,0 +1,275 @@
+// tbx find on a small game-like file in each format: a header, a table of
+// pointers with a base (one shared, one leading outside the file), a byte of
+// padding and the strings the table leads to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Bytes.h"
+#include "ToolRun.h"
+#include "tool/translation/Blocks.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct TFormat {
+  const char* Plugin;
+  const wchar_t* View;
+  enum { OneCount, TwoCounts, Zero, Ff } Framing;
+};
+
+void PrintTo(const TFormat& format, std::ostream* out) { *out << format.Plugin; }
+
+std::string Encoded(const TFormat& format, const std::string& text) {
+  switch (format.Framing) {
+    case TFormat::Zero: return text + '\0';
+    case TFormat::Ff: return text + '\xFF';
+    default: break;
+  }
+  std::string bytes = format.Framing == TFormat::OneCount ? std::string(1, static_cast<char>(text.size()))
+                                                          : std::string{'\0', static_cast<char>(text.size())};
+  for (char c : text) bytes += {c, '\0'};
+  return bytes;
+}
+
+const char* const Texts[] = {"Hello", "Help me", "Bye", "Yes", "No", "Start", "Load game", "Hello again"};
+const int Entries[] = {0, 1, 2, 3, 4, -1, 5, 1, 6, 7};  // -1 leads outside the file
+const int64_t TableStart = 0x10, Base = 0x10;
+
+struct TFixture {
+  std::string Data;
+  std::vector<int64_t> Strings;  // where each text is
+};
+
+TFixture Fixture(const TFormat& format) {
+  TFixture fixture;
+  std::string& data = fixture.Data;
+  for (char n = 1; n <= 4; ++n) data += {n, '\0'};
+  data += std::string(8, '\0');
+  data += std::string(2 * std::size(Entries), '\0');
+  data += format.Framing == TFormat::Ff ? '\xFF' : '\0';
+  for (const char* text : Texts) {
+    fixture.Strings.push_back(static_cast<int64_t>(data.size()));
+    data += Encoded(format, text);
+  }
+  data += std::string(8, '\0');
+  for (size_t i = 0; i < std::size(Entries); ++i) {
+    const int64_t value = Entries[i] < 0 ? 0xFFF0 : fixture.Strings[Entries[i]] - Base;
+    data[TableStart + 2 * i] = static_cast<char>(value & 0xFF);
+    data[TableStart + 2 * i + 1] = static_cast<char>(value >> 8);
+  }
+  return fixture;
+}
+
+// The rows' positions, the summary set apart.
+std::vector<int64_t> Positions(const std::vector<json>& rows, const char* field = "position") {
+  std::vector<int64_t> positions;
+  for (size_t i = 0; i + 1 < rows.size(); ++i) positions.push_back(rows[i][field]);
+  return positions;
+}
+
+class FindTest : public ::testing::TestWithParam<TFormat> {
+ protected:
+  void SetUp() override {
+    fixture = Fixture(GetParam());
+    data = work.Write(L"game.bin", fixture.Data);
+  }
+
+  TToolRun Find(std::vector<std::wstring> arguments) {
+    arguments.insert(arguments.begin(), {L"find", L"--json", PluginFile(GetParam().Plugin), data});
+    TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    return run;
+  }
+
+  TWorkFolder work;
+  TFixture fixture;
+  std::wstring data;
+};
+
+TEST_P(FindTest, TextIsFoundWhereTheStringsHoldIt) {
+  const bool terminated = GetParam().Framing == TFormat::Zero || GetParam().Framing == TFormat::Ff;
+  const std::vector<int64_t> holding = {fixture.Strings[0], fixture.Strings[7]};
+  std::vector<json> rows = Find({L"--text", L"llo", L"--view", GetParam().View}).JsonLines();
+  ASSERT_FALSE(rows.empty());
+  const std::vector<int64_t> found = Positions(rows);
+  for (int64_t position : holding) EXPECT_NE(std::find(found.begin(), found.end(), position), found.end()) << position;
+  // A count read from the header or from the strings' characters may cover
+  // "llo" too: such a string holds it as well. None of the others is listed.
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    EXPECT_NE(rows[i]["text"].get<std::string>().find("llo"), std::string::npos) << rows[i].dump();
+    EXPECT_EQ(rows[i]["same"], true) << rows[i].dump();
+    EXPECT_EQ(rows[i]["extent"], rows[i]["stored_length"]);
+  }
+  for (int i : {1, 2, 3, 4, 5, 6})
+    EXPECT_EQ(std::find(found.begin(), found.end(), fixture.Strings[i]), found.end()) << Texts[i];
+  // A message read from its second or third byte still holds "llo": the
+  // tail of the one listed, and listed with --all.
+  EXPECT_EQ(rows.back()["found"], found.size());
+  EXPECT_EQ(rows.back()["tails"], terminated ? 4 : 0);
+  if (!terminated) return;
+  EXPECT_EQ(found, holding);
+  const std::vector<int64_t> all = Positions(Find({L"--text", L"llo", L"--all"}).JsonLines());
+  const int64_t s0 = holding[0], s7 = holding[1];
+  EXPECT_EQ(all, (std::vector<int64_t>{s0, s0 + 1, s0 + 2, s7, s7 + 1, s7 + 2}));
+}
+
+TEST_P(FindTest, PointersToAPositionAreEveryPlaceThatHoldsOne) {
+  const int64_t help = fixture.Strings[1], yes = fixture.Strings[3];
+  std::vector<json> rows =
+      Find({L"--pointers-to", std::to_wstring(help), L"--size", L"2", L"--order", L"le", L"--base", L"0x10"})
+          .JsonLines();
+  // The table's two pointers to "Help me", and any other place whose bytes
+  // give that value: in UTF-16 text a character may.
+  auto holding = [&](int64_t position, bool bigEndian = false) {
+    std::vector<int64_t> places;
+    for (size_t place = 0; place + 2 <= fixture.Data.size(); ++place) {
+      const int low = static_cast<uint8_t>(fixture.Data[place + bigEndian]);
+      const int high = static_cast<uint8_t>(fixture.Data[place + !bigEndian]);
+      if (low + 256 * high == position - Base) places.push_back(static_cast<int64_t>(place));
+    }
+    return places;
+  };
+  std::vector<int64_t> places = Positions(rows, "place");
+  ASSERT_EQ(places, holding(help));
+  EXPECT_EQ(std::vector<int64_t>(places.begin(), places.begin() + 2), (std::vector<int64_t>{0x12, 0x1E}));
+  EXPECT_EQ(rows[0]["position"], help);
+  EXPECT_EQ(rows[0]["value"], help - Base);
+  EXPECT_EQ(rows.back()["found"], places.size());
+
+  rows = Find({L"--pointers-to", std::to_wstring(help), std::to_wstring(yes), L"--size", L"2", L"--order", L"le",
+               L"--base", L"16"})
+             .JsonLines();
+  std::vector<int64_t> both = holding(help), ofYes = holding(yes);
+  both.insert(both.end(), ofYes.begin(), ofYes.end());
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(Positions(rows, "place"), both);
+  EXPECT_NE(std::find(both.begin(), both.end(), 0x16), both.end());
+  // Values below 256 read big endian one byte earlier.
+  rows = Find({L"--pointers-to", std::to_wstring(help), L"--size", L"2", L"--order", L"be", L"--base", L"0x10"})
+             .JsonLines();
+  places = Positions(rows, "place");
+  EXPECT_EQ(places, holding(help, true));
+  EXPECT_EQ(std::vector<int64_t>(places.begin(), places.begin() + 2), (std::vector<int64_t>{0x11, 0x1D}));
+}
+
+TEST_P(FindTest, TablesGiveTheSpecThatReadsTheTable) {
+  std::vector<json> rows = Find({L"--tables", L"--view", GetParam().View}).JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << "one table and the summary";
+  const json& row = rows[0];
+  EXPECT_EQ(row["pointers"], "0x10,10,2,le,2,0x10");
+  EXPECT_EQ(row["start"], TableStart);
+  EXPECT_EQ(row["count"], 10);
+  EXPECT_EQ(row["size"], 2);
+  EXPECT_EQ(row["order"], "le");
+  EXPECT_EQ(row["step"], 2);
+  EXPECT_EQ(row["base"], Base);
+  EXPECT_EQ(row["lands"], 9);
+  EXPECT_EQ(row["strings"], 8);
+  EXPECT_EQ(row["first"], fixture.Strings[0]);
+  EXPECT_NE(row["text"].get<std::string>().find("Hello"), std::string::npos);
+  EXPECT_EQ(rows[1], (json{{"found", 1}, {"shown", 1}}));
+
+  // The spec reads the fixture's table: each pointer leads to its string.
+  const TPointerTable table = ParsePointers(row["pointers"]).Table;
+  const TPointersRead read = ReadPointers(table, fixture.Data);
+  std::vector<int64_t> targets, wanted;
+  for (const TPointer& pointer : read.Pointers) targets.push_back(pointer.Target);
+  for (int entry : Entries)
+    if (entry >= 0) wanted.push_back(fixture.Strings[entry]);
+  EXPECT_EQ(targets, wanted);
+  ASSERT_EQ(read.Outside.size(), 1u);
+  EXPECT_EQ(read.Outside[0].Index, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FindTest,
+                         ::testing::Values(TFormat{"CountedWide", L"utf16le", TFormat::OneCount},
+                                           TFormat{"CountedWideMsb", L"utf16le", TFormat::TwoCounts},
+                                           TFormat{"MessageScan", L"latin1", TFormat::Zero},
+                                           TFormat{"FfTerminated", L"latin1", TFormat::Ff}),
+                         [](const auto& info) { return std::string(info.param.Plugin); });
+
+TEST(FindTest, ReadableRowsAndSummaries) {
+  TWorkFolder work;
+  const TFormat format{"MessageScan", L"latin1", TFormat::Zero};
+  const TFixture fixture = Fixture(format);
+  std::wstring data = work.Write(L"game.bin", fixture.Data);
+  TToolRun run = RunTool({L"find", PluginFile("MessageScan"), data, L"--text", L"llo"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out,
+            "0x00000025         37  6  48656c6c6f00  |Hello\\x00|  extent 6\n"
+            "0x0000004e         78  12  48656c6c6f20616761696e00  |Hello again\\x00|  extent 12\n"
+            "2 strings hold the text; not listed: 4 in the tail of a string listed (--all lists and searches every "
+            "position)\n");
+  run = RunTool({L"find", PluginFile("MessageScan"), data, L"--tables"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out,
+            "--pointers 0x10,10,2,le,2,0x10  10 pointers, 9 land on 8 strings; the first at 0x25 |Hello\\x00|\n"
+            "1 candidate table\n");
+  run = RunTool({L"find", PluginFile("MessageScan"), data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order",
+                 L"le", L"--base", L"0x10"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out,
+            "0x00000012         18  -> 0x0000002b         43  value 0x1b\n"
+            "0x0000001e         30  -> 0x0000002b         43  value 0x1b\n"
+            "2 places hold a pointer to the position\n");
+}
+
+// The bytes 10 to 13 of a game's own encoding, read through its table.
+TEST(FindTest, TextThroughACharacterTable) {
+  TWorkFolder work;
+  std::wstring table = work.Write(L"game.tbl", "10=H\n11=e\n12=l\n13=o\n14= \n15=W\n");
+  std::wstring data = work.Write(L"game.bin", Hex("15 13 00 10 11 12 12 13 14 15 13 00"));
+  TToolRun run = RunTool({L"find", L"--json", PluginFile("MessageScan"), data, L"--table", table, L"--text", L"lo W"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  std::vector<json> rows = run.JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << run.Out;
+  EXPECT_EQ(rows[0]["position"], 3);
+  EXPECT_EQ(rows[0]["text"], "Hello Wo\\x00");
+  run = RunTool({L"find", PluginFile("MessageScan"), data, L"--table", table, L"--text", L"Wo"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_NE(run.Out.find("0x00000000          0  3  151300  |Wo\\x00|  extent 3\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("|Hello Wo\\x00|  extent 9\n"), std::string::npos) << run.Out;
+}
+
+TEST(FindTest, BadInputIsOneLineAndNothingFound) {
+  TWorkFolder work;
+  std::wstring data = work.Write(L"game.bin", Fixture({"MessageScan", L"latin1", TFormat::Zero}).Data);
+  std::wstring table = work.Write(L"bad.tbl", "41=A\n42\n");
+  const std::wstring plugin = PluginFile("MessageScan");
+  struct {
+    std::vector<std::wstring> Arguments;
+    const char* Says;
+  } cases[] = {
+      {{}, "find needs one of --text T, --pointers-to POS... or --tables"},
+      {{L"--tables", L"--text", L"a"}, "find needs one of"},
+      {{L"--text", L"a\\q"}, "unknown escape \\q"},
+      {{L"--text", L"\u042f"}, "cannot be written in latin1"},
+      {{L"--text", L"a", L"--table", table}, "bad.tbl line 2: no '='"},
+      {{L"--pointers-to", L"0x2a"}, "--pointers-to needs --size N (1 to 4) and --order le or be"},
+      {{L"--pointers-to", L"0x2a", L"--size", L"5", L"--order", L"le"}, "bad --size 5"},
+      {{L"--pointers-to", L"0x2a", L"--size", L"2", L"--order", L"middle"}, "bad --order 'middle'"},
+      {{L"--pointers-to", L"0x2a", L"--size", L"2", L"--order", L"le", L"--base", L"0x100000000"}, "bad --base"},
+      {{L"--pointers-to", L"twelve", L"--size", L"2", L"--order", L"le"}, "bad position 'twelve'"},
+      {{L"--size", L"2"}, "--size requires --pointers-to"},
+      {{L"--tables", L"--max", L"0"}, "--max"},
+      {{L"--text", L"a", L"--view", L"cp99999"}, "--view: code page 99999"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> arguments = {L"find", plugin, data};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    TToolRun run = RunTool(arguments);
+    SCOPED_TRACE(c.Says);
+    EXPECT_EQ(run.ExitCode, 2u);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("tbx: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  }
+  TToolRun missing = RunTool({L"find", plugin, work.Path(L"none.bin"), L"--tables"});
+  EXPECT_EQ(missing.ExitCode, 2u);
+  EXPECT_NE(missing.Err.find("cannot open"), std::string::npos) << missing.Err;
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+#include "Commands.h"
+#include "Session.h"
+#include "StringExtent.h"
+#include "text/CharacterTable.h"
+
+// What the modes of find share: the plug-in over the whole data, and how rows
+// show strings. The data view is the whole data between the modes' scans.
+struct TFindContext {
+  TSession& Session;
+  const std::string& Data;
+  const TOutputStyle& Style;
+  const TCharacterTable* Table;  // null: the style's view shows text
+};
+
+// A string's text as a row shows it: through the table when one is given,
+// cut as StringRow cuts it.
+std::string FoundText(const TFindContext& context, const std::string& bytes);
+
+// The row of `read` for a string, with its extent.
+std::string FoundRow(const TFindContext& context, int64_t position, const TStringExtent& extent);
+
+int FindText(const TFindContext& context, const std::string& text, bool all);
+int FindTablesIn(const TFindContext& context, int64_t most);

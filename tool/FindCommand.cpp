@@ -1,0 +1,90 @@
+// tbx find: where the plug-in reads strings that hold a text, which places
+// hold pointers to given positions, and which runs of values look like
+// pointer tables.
+#include <cstdio>
+
+#include "Console.h"
+#include "Files.h"
+#include "Find.h"
+#include "Pieces.h"
+#include "ToolError.h"
+#include "text/Escapes.h"
+#include "translation/PointerSearch.h"
+
+namespace {
+
+// --base: decimal or 0x hex, a minus allowed, within 32 bits either way.
+int64_t ParseBase(const std::string& text) {
+  size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+  int radix = text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0 ? 16 : 10;
+  if (radix == 16) at += 2;
+  int64_t magnitude = 0;
+  bool digits = at < text.size();
+  for (; digits && at < text.size(); ++at) {
+    int digit = HexDigitValue(text[at]);
+    digits = digit >= 0 && digit < radix && (magnitude = magnitude * radix + digit) <= 0xFFFFFFFFll;
+  }
+  if (!digits)
+    throw TToolError("bad --base '" + text + "': a number within 32 bits, decimal or 0x hex, a minus allowed");
+  return text[0] == '-' ? -magnitude : magnitude;
+}
+
+// --size, --order and --base as a table's layout.
+TPointerTable PointerLayout(const TFindOptions& find) {
+  if (!find.Size || find.Order.empty()) throw TToolError("--pointers-to needs --size N (1 to 4) and --order le or be");
+  TPointerTable table;
+  table.Size = *find.Size;
+  if (table.Size < 1 || table.Size > 4) throw TToolError("bad --size " + std::to_string(table.Size) + ": 1 to 4 bytes");
+  if (find.Order == "be" || find.Order == "big")
+    table.BigEndian = true;
+  else if (find.Order != "le" && find.Order != "little")
+    throw TToolError("bad --order '" + find.Order + "': le or be (little or big endian)");
+  table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
+  return table;
+}
+
+int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions) {
+  const std::vector<TPointerPlace> places = FindPointersTo(context.Data, positions, table);
+  for (const TPointerPlace& place : places) {
+    if (context.Style.Json) {
+      Out(JsonLine({{"place", place.Place}, {"value", place.Value}, {"position", place.Target}}));
+      continue;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "0x%08llx %10lld  -> 0x%08llx %10lld  value 0x%llx\n",
+                  static_cast<unsigned long long>(place.Place), static_cast<long long>(place.Place),
+                  static_cast<unsigned long long>(place.Target), static_cast<long long>(place.Target),
+                  static_cast<unsigned long long>(place.Value));
+    Out(line);
+  }
+  const size_t count = places.size();
+  if (context.Style.Json)
+    Out(JsonLine({{"found", count}}));
+  else
+    Out(std::to_string(count) + (count == 1 ? " place holds" : " places hold") + " a pointer to " +
+        (positions.size() == 1 ? "the position" : "the positions") + "\n");
+  return DoneExit;
+}
+
+}  // namespace
+
+int RunFind(const TPluginOptions& options, const TFindOptions& find) {
+  const int modes = !!find.Text + !find.PointersTo.empty() + find.Tables;
+  if (modes != 1) throw TToolError("find needs one of --text T, --pointers-to POS... or --tables");
+  TPointerTable layout;
+  std::vector<int64_t> positions;
+  if (!find.PointersTo.empty()) {
+    layout = PointerLayout(find);
+    for (const std::string& position : find.PointersTo) positions.push_back(ParsePosition(position));
+  }
+  std::string data = ReadWholeFile(find.File);
+  TCharacterTable table;
+  if (!find.Table.empty()) table = ParseCharacterTable(ReadWholeFile(find.Table), find.Table);
+  TSession session;
+  OpenSession(session, options.Plugin, options.Allocator);
+  session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+  const TFindContext context{session, data, options.Style, find.Table.empty() ? nullptr : &table};
+  if (find.Text) return FindText(context, *find.Text, find.All);
+  if (find.Tables) return FindTablesIn(context, find.Most);
+  return FindPointers(context, layout, positions);
+}

@@ -1,0 +1,52 @@
+#include "TextSearch.h"
+
+#include <vector>
+
+#include "../ToolError.h"
+
+TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table) {
+  if (text.empty()) throw TToolError("--text needs the text to look for");
+  TTextQuery query;
+  query.View = &view;
+  query.Table = table;
+  std::string error;
+  bool written =
+      table ? EncodeWithTable(*table, text, &query.Needle, &error) : WriteShown(view, text, &query.Needle, &error);
+  if (!written) throw TToolError("--text '" + text + "': " + error);
+  query.Shown = ShowQueryText(query, query.Needle);
+  return query;
+}
+
+std::string ShowQueryText(const TTextQuery& query, const std::string& bytes) {
+  return query.Table ? DecodeWithTable(*query.Table, bytes) : ShowText(*query.View, bytes);
+}
+
+namespace {
+
+// Whether `at` of shown text falls inside an escape, which the text may not
+// start or end in. Shown text is well formed: each backslash starts one.
+std::vector<bool> InsideEscapes(const std::string& shown) {
+  std::vector<bool> inside(shown.size() + 1, false);
+  for (size_t at = 0; at < shown.size(); ++at) {
+    if (shown[at] != '\\') continue;
+    size_t length = at + 1 < shown.size() && shown[at + 1] == 'x' ? 4 : 2;
+    for (size_t k = 1; k < length && at + k <= shown.size(); ++k) inside[at + k] = true;
+    at += length - 1;
+  }
+  return inside;
+}
+
+}  // namespace
+
+bool HoldsText(const TTextQuery& query, std::string_view bytes) {
+  if (bytes.find(query.Needle) == std::string_view::npos) return false;
+  // The needle may stand there as parts of other characters: only the shown
+  // text tells.
+  const std::string shown = ShowQueryText(query, std::string(bytes));
+  std::vector<bool> inside;
+  for (size_t at = shown.find(query.Shown); at != std::string::npos; at = shown.find(query.Shown, at + 1)) {
+    if (inside.empty()) inside = InsideEscapes(shown);
+    if (!inside[at] && !inside[at + query.Shown.size()]) return true;
+  }
+  return false;
+}
