@@ -1,16 +1,74 @@
 #include "Rows.h"
 
-#include <cstdio>
+#include <charconv>
 
-std::string HexOf(const std::string& bytes, bool full) { return TextView(bytes, HexView(), full); }
+namespace {
+
+void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+}  // namespace
+
+void AppendHex(std::string& out, const std::string& bytes, bool full) {
+  static const char digits[] = "0123456789abcdef";
+  size_t shown = full ? bytes.size() : std::min(bytes.size(), CutBytes);
+  size_t start = out.size();
+  out.resize(start + 2 * shown);
+  char* hex = &out[start];
+  for (size_t i = 0; i < shown; ++i) {
+    hex[2 * i] = digits[static_cast<uint8_t>(bytes[i]) >> 4];
+    hex[2 * i + 1] = digits[static_cast<uint8_t>(bytes[i]) & 15];
+  }
+  if (shown < bytes.size()) out += "...";
+}
+
+void AppendTextView(std::string& out, const std::string& bytes, const TTextView& view, bool full) {
+  size_t limit = full ? bytes.size() : std::min(bytes.size(), CutBytes);
+  if (view.Show(view, bytes, 0, limit, out) < bytes.size()) out += "...";
+}
+
+std::string HexOf(const std::string& bytes, bool full) {
+  std::string hex;
+  AppendHex(hex, bytes, full);
+  return hex;
+}
 
 std::string TextView(const std::string& bytes, const TTextView& view, bool full) {
-  bool cut;
-  std::string text = ShowText(view, bytes, full ? bytes.size() : CutBytes, &cut);
-  return cut ? text + "..." : text;
+  std::string text;
+  text.reserve(std::min(bytes.size(), full ? bytes.size() : CutBytes) + 8);
+  AppendTextView(text, bytes, view, full);
+  return text;
 }
 
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
+
+void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
+  // "0x%08llx %10lld" of the position, its hex cut to 32 bits
+  static const char digits[] = "0123456789abcdef";
+  char head[2 + 8 + 1 + 24];
+  uint32_t low = static_cast<uint32_t>(position & 0xFFFFFFFF);
+  head[0] = '0';
+  head[1] = 'x';
+  for (int i = 0; i < 8; ++i) head[2 + i] = digits[low >> (28 - 4 * i) & 15];
+  char decimal[24];
+  size_t size = static_cast<size_t>(std::to_chars(decimal, decimal + sizeof decimal, position).ptr - decimal);
+  line.append(head, 10);
+  line.append(size < 10 ? 11 - size : 1, ' ');
+  line.append(decimal, size);
+  if (!bytes) {
+    line += "  none";
+    return;
+  }
+  line += "  ";
+  AppendDecimal(line, static_cast<int64_t>(bytes->size()));
+  line += "  ";
+  AppendHex(line, *bytes, style.Full);
+  line += "  |";
+  AppendTextView(line, *bytes, style.Text, style.Full);
+  line += '|';
+}
 
 std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes, const nlohmann::json& extra,
                       const std::string& extraText) {
@@ -28,16 +86,13 @@ std::string StringRow(const TOutputStyle& style, int64_t position, const std::st
     row.update(extra);
     return JsonLine(row);
   }
-  char head[64];
-  std::snprintf(head, sizeof head, "0x%08llx %10lld", static_cast<unsigned long long>(position) & 0xFFFFFFFFull,
-                static_cast<long long>(position));
-  std::string line = head;
-  if (!bytes) {
-    line += "  none";
-  } else {
-    line += "  " + std::to_string(bytes->size()) + "  " + HexOf(*bytes, style.Full) + "  |" +
-            TextView(*bytes, style.Text, style.Full) + "|";
+  std::string line;
+  line.reserve(256);
+  AppendReadableRow(line, style, position, bytes);
+  if (!extraText.empty()) {
+    line += "  ";
+    line += extraText;
   }
-  if (!extraText.empty()) line += "  " + extraText;
-  return line + "\n";
+  line += '\n';
+  return line;
 }

@@ -30,7 +30,7 @@ struct TStringExtent {
 };
 
 // The string at `position` of `data`, which must be the plug-in's data view.
-// False when GetStrings gives null there.
+// False, leaving *extent as it was, when GetStrings gives null there.
 bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent);
 
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
@@ -39,6 +39,7 @@ nlohmann::json ExtentFields(const TStringExtent* extent);
 
 // "extent 602", with " (estimate)" unless it is exact.
 std::string ExtentText(const TStringExtent& extent);
+void AppendExtentText(std::string& out, const TStringExtent& extent);
 
 // Empty where the rule held, else a warning line that says the estimates of
 // this plug-in may be wrong: its stored bytes stand in the data, yet the rule
