@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "JsonText.h"
+
 namespace {
 
 void AppendDecimal(std::string& out, int64_t value) {
@@ -42,6 +44,13 @@ std::string TextView(const std::string& bytes, const TTextView& view, bool full)
   return text;
 }
 
+void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes) {
+  Member(row, "position") = position;
+  Member(row, "length") = bytes.size();
+  AppendHex(EmptiedString(Member(row, "bytes")), bytes);
+  AppendTextView(EmptiedString(Member(row, "text")), bytes, style.Text);
+}
+
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
 void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
@@ -73,15 +82,11 @@ void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t pos
 std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes, const nlohmann::json& extra,
                       const std::string& extraText) {
   if (style.Json) {
-    nlohmann::json row = {{"position", position}};
+    nlohmann::json row = nlohmann::json::object();
     if (bytes) {
-      row["length"] = bytes->size();
-      row["bytes"] = HexOf(*bytes);
-      row["text"] = TextView(*bytes, style.Text);
+      SetStringFields(row, style, position, *bytes);
     } else {
-      row["length"] = nullptr;
-      row["bytes"] = nullptr;
-      row["text"] = nullptr;
+      row = {{"position", position}, {"length", nullptr}, {"bytes", nullptr}, {"text", nullptr}};
     }
     row.update(extra);
     return JsonLine(row);

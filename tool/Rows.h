@@ -38,5 +38,10 @@ std::string StringRow(const TOutputStyle& style, int64_t position, const std::st
 // command that writes many rows reuses one line and appends its own text.
 void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes);
 
+// StringRow's JSON fields for a string, set in `row` in place: a command that
+// writes many rows keeps one object, adds its own fields and writes it with
+// AppendJsonLine (JsonText.h).
+void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes);
+
 // One JSON object as a line.
 std::string JsonLine(const nlohmann::json& object);

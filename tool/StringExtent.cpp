@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "JsonText.h"
 #include "PluginCalls.h"
 #include "Rows.h"
 
@@ -34,8 +35,17 @@ nlohmann::json ExtentFields(const TStringExtent* extent) {
   if (!extent)
     return {{"extent", nullptr}, {"extent_exact", nullptr}, {"stored_length", nullptr}, {"stored", nullptr},
             {"same", nullptr}};
-  return {{"extent", extent->Extent}, {"extent_exact", extent->Exact}, {"stored_length", extent->Stored.size()},
-          {"stored", HexOf(extent->Stored)}, {"same", extent->Same}};
+  nlohmann::json fields = nlohmann::json::object();
+  SetExtentFields(fields, *extent);
+  return fields;
+}
+
+void SetExtentFields(nlohmann::json& row, const TStringExtent& extent) {
+  Member(row, "extent") = extent.Extent;
+  Member(row, "extent_exact") = extent.Exact;
+  Member(row, "stored_length") = extent.Stored.size();
+  AppendHex(EmptiedString(Member(row, "stored")), extent.Stored);
+  Member(row, "same") = extent.Same;
 }
 
 void AppendExtentText(std::string& out, const TStringExtent& extent) {

@@ -36,6 +36,8 @@ bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TS
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
 // and same; each null for no string.
 nlohmann::json ExtentFields(const TStringExtent* extent);
+// The same fields set in `row` in place, for a row object kept from string to string.
+void SetExtentFields(nlohmann::json& row, const TStringExtent& extent);
 
 // "extent 602", with " (estimate)" unless it is exact.
 std::string ExtentText(const TStringExtent& extent);

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
+#include "JsonText.h"
 #include "Pieces.h"
 #include "Rows.h"
 #include "Session.h"
@@ -21,8 +22,10 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
   std::string reason;
   bool warned = false;
   int64_t at = position;
-  // One extent and one line for the whole walk: their blocks serve every row.
+  // One extent, one JSON object and one line for the whole walk: their blocks
+  // serve every row.
   TStringExtent found;
+  nlohmann::json object = nlohmann::json::object();
   std::string row;
   for (;;) {
     if (at >= end) {
@@ -43,10 +46,12 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
       warned = !warning.empty();
       if (warned) Err(warning);
     }
+    row.clear();
     if (options.Style.Json) {
-      Out(StringRow(options.Style, at, &found.Bytes, ExtentFields(&found)));
+      SetStringFields(object, options.Style, at, found.Bytes);
+      SetExtentFields(object, found);
+      AppendJsonLine(row, object);
     } else {
-      row.clear();
       AppendReadableRow(row, options.Style, at, &found.Bytes);
       row += "  ";
       AppendExtentText(row, found);
@@ -59,8 +64,8 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
         AppendHex(row, found.Stored, options.Style.Full);
       }
       row += '\n';
-      Out(row);
     }
+    Out(row);
     if (found.Extent == 0) {
       reason = "the string there occupies 0 bytes";
       break;
