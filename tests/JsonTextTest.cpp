@@ -41,6 +41,22 @@ TEST(JsonTextTest, StringsAreWrittenAsTheLibraryWritesThem) {
   }
 }
 
+// Text is read four bytes at a time: each kind of character at each place in
+// and across those four, between plain ones.
+TEST(JsonTextTest, EveryKindOfCharacterAtEveryPlace) {
+  const std::string kinds[] = {"\"", "\\", "\x01", "\x1f", "\x7f", "\x80", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                               "\xc3", "\xe2\x82", "\xc0\xaf", " ", "\0"s};
+  for (const std::string& kind : kinds) {
+    for (size_t before = 0; before < 9; ++before) {
+      std::string text = std::string(before, 'a') + kind + "bcdefghij";
+      SCOPED_TRACE(Library(json(text).dump(-1, ' ', true, json::error_handler_t::replace)));
+      std::string out;
+      AppendJsonString(out, text);
+      EXPECT_EQ(out, Library(text));
+    }
+  }
+}
+
 TEST(JsonTextTest, LinesAreWrittenAsTheLibraryWritesThem) {
   std::vector<json> values = {
       {{"position", -5}, {"length", 18446744073709551615ull}, {"text", "a\"b\x80"}, {"same", true},

@@ -1,6 +1,8 @@
 #include "JsonText.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "text/Escapes.h"
 
@@ -8,6 +10,19 @@ namespace {
 
 std::string LibraryDump(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The bytes of `word` (read little-endian) that are more than printable
+// ASCII that JSON takes as it is: below 0x20, above 0x7F, a quote or a
+// backslash, each with its high bit set. The tests of a byte against a bound
+// may also flag bytes after a flagged one, never before: the lowest flag is
+// the first such byte.
+uint32_t NotPlain(uint32_t word) {
+  const uint32_t ones = 0x01010101u, highs = 0x80808080u;
+  uint32_t quote = word ^ (ones * '"'), backslash = word ^ (ones * '\\');
+  uint32_t below = (word - ones * 0x20) & ~word;
+  uint32_t quotes = (quote - ones) & ~quote, backslashes = (backslash - ones) & ~backslash;
+  return (word | below | quotes | backslashes) & highs;
 }
 
 void AppendInteger(std::string& out, const nlohmann::json& value) {
@@ -37,20 +52,39 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out.resize(start + 2 * text.size() + 2);
   char* put = &out[start];
   *put++ = '"';
+  // Pointers in locals, since writes through `put` could alias the strings' own fields.
+  const char* const begin = text.data();
+  const char* in = begin;
+  const char* const end = begin + text.size();
   bool plain = true;
-  for (size_t at = 0; plain && at < text.size();) {
-    uint8_t byte = static_cast<uint8_t>(text[at]);
-    if (byte >= 0x80) {
-      size_t from = at;
-      char32_t c;
-      plain = DecodeUtf8(text, &at, &c);
-      for (; from < at; ++from) *put++ = text[from];
-    } else if (byte < 0x20) {
-      plain = false;
+  while (in < end) {
+    if (end - in >= 4) {
+      uint32_t word;
+      std::memcpy(&word, in, 4);
+      std::memcpy(put, &word, 4);  // the bytes after the plain ones are written again below
+      uint32_t flags = NotPlain(word);
+      size_t run = static_cast<size_t>(std::countr_zero(flags)) / 8;  // 4 for none
+      put += run;
+      in += run;
+      if (run == 4) continue;
+    }
+    uint8_t byte = static_cast<uint8_t>(*in);
+    if (byte == '"' || byte == '\\') {
+      *put++ = '\\';
+      *put++ = *in++;
+    } else if (byte >= 0x20 && byte < 0x80) {
+      *put++ = *in++;
+    } else if (byte >= 0xC2 && byte < 0xE0 && end - in >= 2 && (static_cast<uint8_t>(in[1]) & 0xC0) == 0x80) {
+      *put++ = *in++;  // two bytes of U+0080 to U+07FF, the most common; longer ones are checked below
+      *put++ = *in++;
     } else {
-      if (byte == '"' || byte == '\\') *put++ = '\\';
-      *put++ = static_cast<char>(byte);
-      ++at;
+      size_t at = static_cast<size_t>(in - begin);
+      char32_t c;
+      if (byte < 0x20 || !DecodeUtf8(text, &at, &c)) {  // a control character, or not UTF-8
+        plain = false;
+        break;
+      }
+      while (in < begin + at) *put++ = *in++;
     }
   }
   if (plain) {
