@@ -44,11 +44,19 @@ std::string TextView(const std::string& bytes, const TTextView& view, bool full)
   return text;
 }
 
+TStringFields StringFieldsOf(nlohmann::json& row) {
+  return {&Member(row, "position"), &Member(row, "length"), &Member(row, "bytes"), &Member(row, "text")};
+}
+
+void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int64_t position, const std::string& bytes) {
+  *fields.Position = position;
+  *fields.Length = bytes.size();
+  AppendHex(EmptiedString(*fields.Bytes), bytes);
+  AppendTextView(EmptiedString(*fields.Text), bytes, style.Text);
+}
+
 void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes) {
-  Member(row, "position") = position;
-  Member(row, "length") = bytes.size();
-  AppendHex(EmptiedString(Member(row, "bytes")), bytes);
-  AppendTextView(EmptiedString(Member(row, "text")), bytes, style.Text);
+  SetStringFields(StringFieldsOf(row), style, position, bytes);
 }
 
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }

@@ -43,5 +43,13 @@ void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t pos
 // AppendJsonLine (JsonText.h).
 void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes);
 
+// The same fields of a kept row, looked up once: they point into the object,
+// which keeps each member in place for as long as it has it.
+struct TStringFields {
+  nlohmann::json *Position, *Length, *Bytes, *Text;
+};
+TStringFields StringFieldsOf(nlohmann::json& row);
+void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int64_t position, const std::string& bytes);
+
 // One JSON object as a line.
 std::string JsonLine(const nlohmann::json& object);

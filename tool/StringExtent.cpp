@@ -40,13 +40,20 @@ nlohmann::json ExtentFields(const TStringExtent* extent) {
   return fields;
 }
 
-void SetExtentFields(nlohmann::json& row, const TStringExtent& extent) {
-  Member(row, "extent") = extent.Extent;
-  Member(row, "extent_exact") = extent.Exact;
-  Member(row, "stored_length") = extent.Stored.size();
-  AppendHex(EmptiedString(Member(row, "stored")), extent.Stored);
-  Member(row, "same") = extent.Same;
+TExtentFields ExtentFieldsOf(nlohmann::json& row) {
+  return {&Member(row, "extent"), &Member(row, "extent_exact"), &Member(row, "stored_length"), &Member(row, "stored"),
+          &Member(row, "same")};
 }
+
+void SetExtentFields(const TExtentFields& fields, const TStringExtent& extent) {
+  *fields.Extent = extent.Extent;
+  *fields.Exact = extent.Exact;
+  *fields.StoredLength = extent.Stored.size();
+  AppendHex(EmptiedString(*fields.Stored), extent.Stored);
+  *fields.Same = extent.Same;
+}
+
+void SetExtentFields(nlohmann::json& row, const TStringExtent& extent) { SetExtentFields(ExtentFieldsOf(row), extent); }
 
 void AppendExtentText(std::string& out, const TStringExtent& extent) {
   out += "extent ";

@@ -36,8 +36,14 @@ bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TS
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
 // and same; each null for no string.
 nlohmann::json ExtentFields(const TStringExtent* extent);
-// The same fields set in `row` in place, for a row object kept from string to string.
+// The same fields set in `row` in place, for a row object kept from string to
+// string; with TExtentFields looked up once, as TStringFields (Rows.h).
 void SetExtentFields(nlohmann::json& row, const TStringExtent& extent);
+struct TExtentFields {
+  nlohmann::json *Extent, *Exact, *StoredLength, *Stored, *Same;
+};
+TExtentFields ExtentFieldsOf(nlohmann::json& row);
+void SetExtentFields(const TExtentFields& fields, const TStringExtent& extent);
 
 // "extent 602", with " (estimate)" unless it is exact.
 std::string ExtentText(const TStringExtent& extent);

@@ -26,6 +26,8 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
   // serve every row.
   TStringExtent found;
   nlohmann::json object = nlohmann::json::object();
+  const TStringFields stringFields = StringFieldsOf(object);
+  const TExtentFields extentFields = ExtentFieldsOf(object);
   std::string row;
   for (;;) {
     if (at >= end) {
@@ -48,8 +50,8 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
     }
     row.clear();
     if (options.Style.Json) {
-      SetStringFields(object, options.Style, at, found.Bytes);
-      SetExtentFields(object, found);
+      SetStringFields(stringFields, options.Style, at, found.Bytes);
+      SetExtentFields(extentFields, found);
       AppendJsonLine(row, object);
     } else {
       AppendReadableRow(row, options.Style, at, &found.Bytes);
