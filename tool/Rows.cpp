@@ -62,16 +62,14 @@ void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t pos
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
 void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
-  // "0x%08llx %10lld" of the position, its hex cut to 32 bits
+  // The position as "0x%08llx %10lld" gives it, its hex cut to 32 bits.
   static const char digits[] = "0123456789abcdef";
-  char head[2 + 8 + 1 + 24];
+  char hex[10] = {'0', 'x'};
   uint32_t low = static_cast<uint32_t>(position & 0xFFFFFFFF);
-  head[0] = '0';
-  head[1] = 'x';
-  for (int i = 0; i < 8; ++i) head[2 + i] = digits[low >> (28 - 4 * i) & 15];
+  for (int i = 0; i < 8; ++i) hex[2 + i] = digits[low >> (28 - 4 * i) & 15];
   char decimal[24];
   size_t size = static_cast<size_t>(std::to_chars(decimal, decimal + sizeof decimal, position).ptr - decimal);
-  line.append(head, 10);
+  line.append(hex, sizeof hex);
   line.append(size < 10 ? 11 - size : 1, ' ');
   line.append(decimal, size);
   if (!bytes) {
