@@ -1,6 +1,7 @@
 #include "Rows.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "JsonText.h"
 
@@ -11,18 +12,32 @@ void AppendDecimal(std::string& out, int64_t value) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+// Each byte's two digits, for one copy a byte.
+struct THexPairs {
+  char Pair[256][2];
+};
+
+constexpr THexPairs MakeHexPairs() {
+  const char digits[] = "0123456789abcdef";
+  THexPairs pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs.Pair[b][0] = digits[b >> 4];
+    pairs.Pair[b][1] = digits[b & 15];
+  }
+  return pairs;
+}
+
+constexpr THexPairs HexPairs = MakeHexPairs();
+
 }  // namespace
 
 void AppendHex(std::string& out, const std::string& bytes, bool full) {
-  static const char digits[] = "0123456789abcdef";
   size_t shown = full ? bytes.size() : std::min(bytes.size(), CutBytes);
   size_t start = out.size();
   out.resize(start + 2 * shown);
   char* hex = &out[start];
-  for (size_t i = 0; i < shown; ++i) {
-    hex[2 * i] = digits[static_cast<uint8_t>(bytes[i]) >> 4];
-    hex[2 * i + 1] = digits[static_cast<uint8_t>(bytes[i]) & 15];
-  }
+  const char* in = bytes.data();  // a local: writes through `hex` could alias the string's fields
+  for (size_t i = 0; i < shown; ++i) std::memcpy(hex + 2 * i, HexPairs.Pair[static_cast<uint8_t>(in[i])], 2);
   if (shown < bytes.size()) out += "...";
 }
 
