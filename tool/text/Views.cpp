@@ -168,9 +168,10 @@ size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t li
 
 size_t ShowLatin1(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
   const TLatin1Shown& table = Latin1Shown();
+  const char* in = bytes.data();  // a local: writes through `out` could alias the string's fields
   return ShowInPlace(shown, at, limit, [&](char*& out) {
     for (; at < limit; ++at) {
-      uint8_t byte = ByteAt(bytes, at);
+      uint8_t byte = static_cast<uint8_t>(in[at]);
       for (size_t k = 0; k < ShownPerByte; ++k) out[k] = table.Text[byte][k];
       out += table.Size[byte];
     }
