@@ -36,13 +36,17 @@ void Free(void* block) {
 }  // namespace
 
 HostString HostMakeString(const std::string& bytes, int32_t refCount) {
-  if (bytes.empty()) return nullptr;
-  auto* header = static_cast<int32_t*>(Get(8 + bytes.size() + 1));
+  return HostMakeStringFrom(bytes.data(), bytes.size(), refCount);
+}
+
+HostString HostMakeStringFrom(const char* bytes, size_t size, int32_t refCount) {
+  if (size == 0) return nullptr;
+  auto* header = static_cast<int32_t*>(Get(8 + size + 1));
   header[0] = refCount;
-  header[1] = static_cast<int32_t>(bytes.size());
+  header[1] = static_cast<int32_t>(size);
   auto* content = reinterpret_cast<uint8_t*>(header + 2);
-  std::memcpy(content, bytes.data(), bytes.size());
-  content[bytes.size()] = 0;
+  std::memcpy(content, bytes, size);
+  content[size] = 0;
   return content;
 }
 
@@ -70,21 +74,29 @@ std::string Bytes(const uint8_t* s) {
 
 int32_t RefCount(const uint8_t* s) { return s ? reinterpret_cast<const int32_t*>(s)[-2] : 0; }
 
-TTextStringList* HostMakeList(std::initializer_list<HostString> strings) {
-  return HostMakeList(std::vector<HostString>(strings));
-}
+namespace {
 
-TTextStringList* HostMakeList(const std::vector<HostString>& strings) {
+TTextStringList* MakeList(const HostString* strings, size_t count) {
   auto* list = static_cast<TTextStringList*>(Get(sizeof(TTextStringList)));
   *list = {nullptr, nullptr, 0};
-  for (HostString s : strings) {
+  for (size_t i = 0; i < count; ++i) {
     auto* node = static_cast<TTextString*>(Get(sizeof(TTextString)));
-    *node = {s, nullptr};
+    *node = {strings[i], nullptr};
     (list->Last ? list->Last->Next : list->First) = node;
     list->Last = node;
     ++list->Count;
   }
   return list;
+}
+
+}  // namespace
+
+TTextStringList* HostMakeList(std::initializer_list<HostString> strings) {
+  return MakeList(strings.begin(), strings.size());
+}
+
+TTextStringList* HostMakeList(const std::vector<HostString>& strings) {
+  return MakeList(strings.data(), strings.size());
 }
 
 void HostFreeList(TTextStringList* list) {

@@ -18,6 +18,8 @@ TAllocator SharedAllocator();
 // null for no bytes. Here and in HostMakeList a block the allocator refuses
 // throws std::bad_alloc.
 HostString HostMakeString(const std::string& bytes, int32_t refCount = 1);
+// The same for the `size` bytes at `bytes`.
+HostString HostMakeStringFrom(const char* bytes, size_t size, int32_t refCount = 1);
 
 // A constant (count -1) laid in `storage`, which must outlive its use.
 HostString HostMakeConstant(std::vector<uint8_t>& storage, const std::string& bytes);

@@ -12,8 +12,12 @@
 
 // The bytes of the string at `position`, and with `stored` what GetData gives
 // for it as a one-node list: what writing it back unchanged stores. False
-// when GetStrings gives null.
+// when GetStrings gives null. The strings are assigned, so that ones kept from
+// call to call keep their blocks.
 bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::string* stored = nullptr);
 
 // The bytes GetData gives for a host-made list of the pieces.
 std::string Encode(THostPlugin& plugin, const std::vector<TPiece>& pieces);
+
+// How many bytes GetData gives for a one-node list of these `size` bytes.
+size_t EncodedSize(THostPlugin& plugin, const char* bytes, size_t size);

@@ -1,43 +1,124 @@
 #include "Rows.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
-std::string HexOf(const std::string& bytes, bool full) { return TextView(bytes, HexView(), full); }
+#include "JsonText.h"
+
+namespace {
+
+void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// Each byte's two digits, for one copy a byte.
+struct THexPairs {
+  char Pair[256][2];
+};
+
+constexpr THexPairs MakeHexPairs() {
+  const char digits[] = "0123456789abcdef";
+  THexPairs pairs{};
+  for (int b = 0; b < 256; ++b) {
+    pairs.Pair[b][0] = digits[b >> 4];
+    pairs.Pair[b][1] = digits[b & 15];
+  }
+  return pairs;
+}
+
+constexpr THexPairs HexPairs = MakeHexPairs();
+
+}  // namespace
+
+void AppendHex(std::string& out, const std::string& bytes, bool full) {
+  size_t shown = full ? bytes.size() : std::min(bytes.size(), CutBytes);
+  size_t start = out.size();
+  out.resize(start + 2 * shown);
+  char* hex = &out[start];
+  const char* in = bytes.data();  // a local: writes through `hex` could alias the string's fields
+  for (size_t i = 0; i < shown; ++i) std::memcpy(hex + 2 * i, HexPairs.Pair[static_cast<uint8_t>(in[i])], 2);
+  if (shown < bytes.size()) out += "...";
+}
+
+void AppendTextView(std::string& out, const std::string& bytes, const TTextView& view, bool full) {
+  size_t limit = full ? bytes.size() : std::min(bytes.size(), CutBytes);
+  if (view.Show(view, bytes, 0, limit, out) < bytes.size()) out += "...";
+}
+
+std::string HexOf(const std::string& bytes, bool full) {
+  std::string hex;
+  AppendHex(hex, bytes, full);
+  return hex;
+}
 
 std::string TextView(const std::string& bytes, const TTextView& view, bool full) {
-  bool cut;
-  std::string text = ShowText(view, bytes, full ? bytes.size() : CutBytes, &cut);
-  return cut ? text + "..." : text;
+  std::string text;
+  text.reserve(std::min(bytes.size(), full ? bytes.size() : CutBytes) + 8);
+  AppendTextView(text, bytes, view, full);
+  return text;
+}
+
+TStringFields StringFieldsOf(nlohmann::json& row) {
+  return {&Member(row, "position"), &Member(row, "length"), &Member(row, "bytes"), &Member(row, "text")};
+}
+
+void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int64_t position, const std::string& bytes) {
+  *fields.Position = position;
+  *fields.Length = bytes.size();
+  AppendHex(EmptiedString(*fields.Bytes), bytes);
+  AppendTextView(EmptiedString(*fields.Text), bytes, style.Text);
+}
+
+void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes) {
+  SetStringFields(StringFieldsOf(row), style, position, bytes);
 }
 
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
+void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
+  // The position as "0x%08llx %10lld" gives it, its hex cut to 32 bits.
+  static const char digits[] = "0123456789abcdef";
+  char hex[10] = {'0', 'x'};
+  uint32_t low = static_cast<uint32_t>(position & 0xFFFFFFFF);
+  for (int i = 0; i < 8; ++i) hex[2 + i] = digits[low >> (28 - 4 * i) & 15];
+  char decimal[24];
+  size_t size = static_cast<size_t>(std::to_chars(decimal, decimal + sizeof decimal, position).ptr - decimal);
+  line.append(hex, sizeof hex);
+  line.append(size < 10 ? 11 - size : 1, ' ');
+  line.append(decimal, size);
+  if (!bytes) {
+    line += "  none";
+    return;
+  }
+  line += "  ";
+  AppendDecimal(line, static_cast<int64_t>(bytes->size()));
+  line += "  ";
+  AppendHex(line, *bytes, style.Full);
+  line += "  |";
+  AppendTextView(line, *bytes, style.Text, style.Full);
+  line += '|';
+}
+
 std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes, const nlohmann::json& extra,
                       const std::string& extraText) {
   if (style.Json) {
-    nlohmann::json row = {{"position", position}};
+    nlohmann::json row = nlohmann::json::object();
     if (bytes) {
-      row["length"] = bytes->size();
-      row["bytes"] = HexOf(*bytes);
-      row["text"] = TextView(*bytes, style.Text);
+      SetStringFields(row, style, position, *bytes);
     } else {
-      row["length"] = nullptr;
-      row["bytes"] = nullptr;
-      row["text"] = nullptr;
+      row = {{"position", position}, {"length", nullptr}, {"bytes", nullptr}, {"text", nullptr}};
     }
     row.update(extra);
     return JsonLine(row);
   }
-  char head[64];
-  std::snprintf(head, sizeof head, "0x%08llx %10lld", static_cast<unsigned long long>(position) & 0xFFFFFFFFull,
-                static_cast<long long>(position));
-  std::string line = head;
-  if (!bytes) {
-    line += "  none";
-  } else {
-    line += "  " + std::to_string(bytes->size()) + "  " + HexOf(*bytes, style.Full) + "  |" +
-            TextView(*bytes, style.Text, style.Full) + "|";
+  std::string line;
+  line.reserve(256);
+  AppendReadableRow(line, style, position, bytes);
+  if (!extraText.empty()) {
+    line += "  ";
+    line += extraText;
   }
-  if (!extraText.empty()) line += "  " + extraText;
-  return line + "\n";
+  line += '\n';
+  return line;
 }

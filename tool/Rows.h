@@ -23,12 +23,33 @@ std::string HexOf(const std::string& bytes, bool full = true);
 // and "..." when bytes are left.
 std::string TextView(const std::string& bytes, const TTextView& view, bool full = true);
 
+// HexOf and TextView appended to `out`, for rows built in one string.
+void AppendHex(std::string& out, const std::string& bytes, bool full = true);
+void AppendTextView(std::string& out, const std::string& bytes, const TTextView& view, bool full = true);
+
 // One line (with its newline) for the string at a position, `bytes` null for
 // "none". JSON: {"position", "length", "bytes" (all of them, hex), "text"} with
 // `extra` merged in; readable: position in hex and decimal, length, hex, text,
 // then `extraText`.
 std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes,
                       const nlohmann::json& extra = nlohmann::json::object(), const std::string& extraText = "");
+
+// StringRow's readable line up to its `extraText`, appended to `line`: a
+// command that writes many rows reuses one line and appends its own text.
+void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes);
+
+// StringRow's JSON fields for a string, set in `row` in place: a command that
+// writes many rows keeps one object, adds its own fields and writes it with
+// AppendJsonLine (JsonText.h).
+void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes);
+
+// The same fields of a kept row, looked up once: they point into the object,
+// which keeps each member in place for as long as it has it.
+struct TStringFields {
+  nlohmann::json *Position, *Length, *Bytes, *Text;
+};
+TStringFields StringFieldsOf(nlohmann::json& row);
+void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int64_t position, const std::string& bytes);
 
 // One JSON object as a line.
 std::string JsonLine(const nlohmann::json& object);

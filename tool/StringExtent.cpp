@@ -2,26 +2,24 @@
 
 #include <algorithm>
 
+#include "JsonText.h"
 #include "PluginCalls.h"
 #include "Rows.h"
 
 // The piece keeps the string's head and tail, so that its start and its end
 // (a terminator, say) are as in the string, and its parity, so that a format
 // that rounds an odd byte does so alike; the tail starts on a character.
-static std::string ShortPiece(const std::string& bytes) {
-  size_t tail = ShortPieceBytes / 2 + bytes.size() % 2;
-  return bytes.substr(0, ShortPieceBytes / 2) + bytes.substr(bytes.size() - tail);
-}
-
 static int64_t FramingOf(THostPlugin& plugin, const std::string& bytes, const std::string& stored) {
   if (bytes.size() <= ShortPieceBytes) return static_cast<int64_t>(stored.size()) - static_cast<int64_t>(bytes.size());
-  TPiece piece;
-  piece.Bytes = ShortPiece(bytes);
-  return static_cast<int64_t>(Encode(plugin, {piece}).size()) - static_cast<int64_t>(piece.Bytes.size());
+  char piece[ShortPieceBytes + 1];
+  size_t head = ShortPieceBytes / 2, tail = ShortPieceBytes / 2 + bytes.size() % 2;
+  bytes.copy(piece, head, 0);
+  bytes.copy(piece + head, tail, bytes.size() - tail);
+  return static_cast<int64_t>(EncodedSize(plugin, piece, head + tail)) - static_cast<int64_t>(head + tail);
 }
 
 bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent) {
-  TStringExtent found;
+  TStringExtent& found = *extent;  // filled in place: a walk's one extent keeps its strings' blocks
   if (!StringAt(plugin, position, &found.Bytes, &found.Stored)) return false;
   int64_t room = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - position);
   found.Framing = FramingOf(plugin, found.Bytes, found.Stored);
@@ -30,7 +28,6 @@ bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TS
                data.compare(static_cast<size_t>(position), found.Stored.size(), found.Stored) == 0;
   found.Extent = found.Same ? static_cast<int64_t>(found.Stored.size()) : found.Estimate;
   found.Exact = found.Same && found.Estimate == found.Extent;
-  *extent = std::move(found);
   return true;
 }
 
@@ -38,12 +35,36 @@ nlohmann::json ExtentFields(const TStringExtent* extent) {
   if (!extent)
     return {{"extent", nullptr}, {"extent_exact", nullptr}, {"stored_length", nullptr}, {"stored", nullptr},
             {"same", nullptr}};
-  return {{"extent", extent->Extent}, {"extent_exact", extent->Exact}, {"stored_length", extent->Stored.size()},
-          {"stored", HexOf(extent->Stored)}, {"same", extent->Same}};
+  nlohmann::json fields = nlohmann::json::object();
+  SetExtentFields(fields, *extent);
+  return fields;
+}
+
+TExtentFields ExtentFieldsOf(nlohmann::json& row) {
+  return {&Member(row, "extent"), &Member(row, "extent_exact"), &Member(row, "stored_length"), &Member(row, "stored"),
+          &Member(row, "same")};
+}
+
+void SetExtentFields(const TExtentFields& fields, const TStringExtent& extent) {
+  *fields.Extent = extent.Extent;
+  *fields.Exact = extent.Exact;
+  *fields.StoredLength = extent.Stored.size();
+  AppendHex(EmptiedString(*fields.Stored), extent.Stored);
+  *fields.Same = extent.Same;
+}
+
+void SetExtentFields(nlohmann::json& row, const TStringExtent& extent) { SetExtentFields(ExtentFieldsOf(row), extent); }
+
+void AppendExtentText(std::string& out, const TStringExtent& extent) {
+  out += "extent ";
+  out += std::to_string(extent.Extent);
+  if (!extent.Exact) out += " (estimate)";
 }
 
 std::string ExtentText(const TStringExtent& extent) {
-  return "extent " + std::to_string(extent.Extent) + (extent.Exact ? "" : " (estimate)");
+  std::string text;
+  AppendExtentText(text, extent);
+  return text;
 }
 
 std::string RuleWarning(const TStringExtent& extent, int64_t position) {

@@ -30,15 +30,24 @@ struct TStringExtent {
 };
 
 // The string at `position` of `data`, which must be the plug-in's data view.
-// False when GetStrings gives null there.
+// False, leaving *extent as it was, when GetStrings gives null there.
 bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent);
 
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
 // and same; each null for no string.
 nlohmann::json ExtentFields(const TStringExtent* extent);
+// The same fields set in `row` in place, for a row object kept from string to
+// string; with TExtentFields looked up once, as TStringFields (Rows.h).
+void SetExtentFields(nlohmann::json& row, const TStringExtent& extent);
+struct TExtentFields {
+  nlohmann::json *Extent, *Exact, *StoredLength, *Stored, *Same;
+};
+TExtentFields ExtentFieldsOf(nlohmann::json& row);
+void SetExtentFields(const TExtentFields& fields, const TStringExtent& extent);
 
 // "extent 602", with " (estimate)" unless it is exact.
 std::string ExtentText(const TStringExtent& extent);
+void AppendExtentText(std::string& out, const TStringExtent& extent);
 
 // Empty where the rule held, else a warning line that says the estimates of
 // this plug-in may be wrong: its stored bytes stand in the data, yet the rule

@@ -3,7 +3,9 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
+#include "JsonText.h"
 #include "Pieces.h"
+#include "Rows.h"
 #include "Session.h"
 #include "StringExtent.h"
 #include "ToolError.h"
@@ -20,6 +22,13 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
   std::string reason;
   bool warned = false;
   int64_t at = position;
+  // One extent, one JSON object and one line for the whole walk: their blocks
+  // serve every row.
+  TStringExtent found;
+  nlohmann::json object = nlohmann::json::object();
+  const TStringFields stringFields = StringFieldsOf(object);
+  const TExtentFields extentFields = ExtentFieldsOf(object);
+  std::string row;
   for (;;) {
     if (at >= end) {
       reason = "end of data";
@@ -29,7 +38,6 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
       reason = "reached --to";
       break;
     }
-    TStringExtent found;
     if (!ExtentAt(session.Plugin, data, static_cast<int32_t>(at), &found)) {
       Out(StringRow(options.Style, at, nullptr, ExtentFields(nullptr)));
       reason = "no string here";
@@ -40,9 +48,26 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
       warned = !warning.empty();
       if (warned) Err(warning);
     }
-    std::string note = ExtentText(found) + "  stores " + std::to_string(found.Stored.size()) +
-                       (found.Same ? "  same" : "  differs: " + HexOf(found.Stored, options.Style.Full));
-    Out(StringRow(options.Style, at, &found.Bytes, ExtentFields(&found), note));
+    row.clear();
+    if (options.Style.Json) {
+      SetStringFields(stringFields, options.Style, at, found.Bytes);
+      SetExtentFields(extentFields, found);
+      AppendJsonLine(row, object);
+    } else {
+      AppendReadableRow(row, options.Style, at, &found.Bytes);
+      row += "  ";
+      AppendExtentText(row, found);
+      row += "  stores ";
+      row += std::to_string(found.Stored.size());
+      if (found.Same) {
+        row += "  same";
+      } else {
+        row += "  differs: ";
+        AppendHex(row, found.Stored, options.Style.Full);
+      }
+      row += '\n';
+    }
+    Out(row);
     if (found.Extent == 0) {
       reason = "the string there occupies 0 bytes";
       break;

@@ -4,6 +4,25 @@ namespace {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
+char* PutUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | c >> 6);
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace
 
 int HexDigitValue(char c) {
@@ -13,29 +32,48 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-void AppendByteEscape(std::string& text, uint8_t byte) {
+char* PutByteEscape(char* out, uint8_t byte) {
   static const char digits[] = "0123456789abcdef";
-  text += "\\x";
-  text += digits[byte >> 4];
-  text += digits[byte & 15];
+  out[0] = '\\';
+  out[1] = 'x';
+  out[2] = digits[byte >> 4];
+  out[3] = digits[byte & 15];
+  return out + 4;
+}
+
+char* PutShownOutOfLine(char* out, char32_t c, const char* bytes, size_t size) {
+  const char* named = c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : nullptr;
+  if (named) {
+    out[0] = named[0];
+    out[1] = named[1];
+    return out + 2;
+  }
+  if (IsControl(c)) {
+    for (size_t i = 0; i < size; ++i) out = PutByteEscape(out, static_cast<uint8_t>(bytes[i]));
+    return out;
+  }
+  return PutUtf8(out, c);
+}
+
+void AppendByteEscape(std::string& text, uint8_t byte) {
+  char escape[4];
+  text.append(escape, PutByteEscape(escape, byte));
 }
 
 void AppendShown(std::string& text, char32_t c, const std::string& bytes) {
   AppendShown(text, c, bytes.data(), bytes.size());
 }
 
+// Through a buffer on the stack for the common sizes, so that the rules stay in one place.
 void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size_t size) {
-  switch (c) {
-    case '\\': text += "\\\\"; return;
-    case '\n': text += "\\n"; return;
-    case '\r': text += "\\r"; return;
-    case '\t': text += "\\t"; return;
-  }
-  if (IsControl(c)) {
-    for (size_t i = 0; i < size; ++i) AppendByteEscape(text, static_cast<uint8_t>(bytes[i]));
+  char small[16 * ShownPerByte];
+  if (size <= 16) {
+    text.append(small, PutShownOutOfLine(small, c, bytes, size));
     return;
   }
-  AppendUtf8(text, c);
+  size_t start = text.size();
+  text.resize(start + ShownPerByte * size);
+  text.resize(PutShownOutOfLine(&text[start], c, bytes, size) - text.data());
 }
 
 bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::string* error) {
@@ -95,19 +133,6 @@ bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c) {
 }
 
 void AppendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | c >> 18);
-    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  char utf8[4];
+  text.append(utf8, PutUtf8(utf8, c));
 }

@@ -31,6 +31,20 @@ inline void AppendShown(std::string& text, char32_t c, const char* bytes, size_t
     AppendShownOutOfLine(text, c, bytes, size);
 }
 
+// The same written at `out`, returning where it ends, for views that write a
+// row's text in place: a character of `size` bytes never takes more than
+// ShownPerByte * size.
+const size_t ShownPerByte = 4;
+char* PutByteEscape(char* out, uint8_t byte);
+char* PutShownOutOfLine(char* out, char32_t c, const char* bytes, size_t size);
+inline char* PutShown(char* out, char32_t c, const char* bytes, size_t size) {
+  if (c >= 0x20 && c < 0x7F && c != '\\') {
+    *out = static_cast<char>(c);
+    return out + 1;
+  }
+  return PutShownOutOfLine(out, c, bytes, size);
+}
+
 // Shown text split back into what it says.
 struct TTextRun {
   bool Raw;           // true: bytes from \xNN escapes, to be taken as they are

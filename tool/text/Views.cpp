@@ -22,10 +22,10 @@ std::string CannotWrite(const std::string& text, size_t at, const TTextView& vie
   return NameOfCharacter(text, at) + " cannot be written in " + view.Name;
 }
 
-size_t ShowHex(const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowHex(const std::string& bytes, size_t at, char*& out) {
   static const char digits[] = "0123456789abcdef";
-  shown += digits[ByteAt(bytes, at) >> 4];
-  shown += digits[ByteAt(bytes, at) & 15];
+  *out++ = digits[ByteAt(bytes, at) >> 4];
+  *out++ = digits[ByteAt(bytes, at) & 15];
   return 1;
 }
 
@@ -36,9 +36,22 @@ bool WriteHex(const TTextView&, const std::string& text, std::string& bytes, std
   return true;
 }
 
-size_t ShowLatin1(const std::string& bytes, size_t at, std::string& shown) {
-  AppendShown(shown, ByteAt(bytes, at), bytes.data() + at, 1);
-  return 1;
+// Each byte's shown text, made once by the rules of Escapes.h.
+struct TLatin1Shown {
+  char Text[256][ShownPerByte];
+  uint8_t Size[256];
+};
+
+const TLatin1Shown& Latin1Shown() {
+  static const TLatin1Shown table = [] {
+    TLatin1Shown made;
+    for (int b = 0; b < 256; ++b) {
+      char byte = static_cast<char>(b);
+      made.Size[b] = static_cast<uint8_t>(PutShown(made.Text[b], static_cast<char32_t>(b), &byte, 1) - made.Text[b]);
+    }
+    return made;
+  }();
+  return table;
 }
 
 bool WriteLatin1(const TTextView& view, const std::string& text, std::string& bytes, std::string* error) {
@@ -55,14 +68,18 @@ bool WriteLatin1(const TTextView& view, const std::string& text, std::string& by
   return true;
 }
 
-size_t ShowUtf8(const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowUtf8(const std::string& bytes, size_t at, char*& out) {
   size_t next = at;
   char32_t c;
-  if (!DecodeUtf8(bytes, &next, &c)) {
-    AppendByteEscape(shown, ByteAt(bytes, at));
+  if (ByteAt(bytes, at) < 0x80) {
+    out = PutShown(out, ByteAt(bytes, at), bytes.data() + at, 1);
     return 1;
   }
-  AppendShown(shown, c, bytes.data() + at, next - at);
+  if (!DecodeUtf8(bytes, &next, &c)) {
+    out = PutByteEscape(out, ByteAt(bytes, at));
+    return 1;
+  }
+  out = PutShown(out, c, bytes.data() + at, next - at);
   return next - at;
 }
 
@@ -81,25 +98,25 @@ unsigned UnitAt(const std::string& bytes, size_t at) {
 }
 
 template <bool BigEndian>
-size_t ShowUtf16(const std::string& bytes, size_t at, std::string& shown) {
+size_t ShowUtf16(const std::string& bytes, size_t at, char*& out) {
   if (bytes.size() - at < 2) {  // an odd byte at the end
-    AppendByteEscape(shown, ByteAt(bytes, at));
+    out = PutByteEscape(out, ByteAt(bytes, at));
     return 1;
   }
   unsigned unit = UnitAt<BigEndian>(bytes, at);
   if (unit >= 0xD800 && unit < 0xDC00 && bytes.size() - at >= 4) {
     unsigned low = UnitAt<BigEndian>(bytes, at + 2);
     if (low >= 0xDC00 && low < 0xE000) {
-      AppendShown(shown, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes.data() + at, 4);
+      out = PutShown(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), bytes.data() + at, 4);
       return 4;
     }
   }
   if (unit >= 0xD800 && unit < 0xE000) {  // a surrogate without its other half
-    AppendByteEscape(shown, ByteAt(bytes, at));
-    AppendByteEscape(shown, ByteAt(bytes, at + 1));
+    out = PutByteEscape(out, ByteAt(bytes, at));
+    out = PutByteEscape(out, ByteAt(bytes, at + 1));
     return 2;
   }
-  AppendShown(shown, unit, bytes.data() + at, 2);
+  out = PutShown(out, unit, bytes.data() + at, 2);
   return 2;
 }
 
@@ -125,18 +142,47 @@ bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, s
   return true;
 }
 
+// Gives `write` room at the end of `shown` for the characters that start in
+// bytes[at, limit): a character that starts before `limit` may end up to 3
+// bytes after it. Written in place, a character costs no check of the room.
+template <class Write>
+size_t ShowInPlace(std::string& shown, size_t at, size_t limit, Write write) {
+  if (at >= limit) return at;
+  size_t start = shown.size();
+  shown.resize(start + ShownPerByte * (limit - at + 3));
+  char* out = &shown[start];
+  at = write(out);
+  shown.resize(static_cast<size_t>(out - shown.data()));
+  return at;
+}
+
 // Show for a view that reads one character at a time, with that character's
 // function inlined: a row costs one call, not one per character.
-template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown)>
+template <size_t (*ShowOne)(const std::string& bytes, size_t at, char*& out)>
 size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
-  while (at < limit) at += ShowOne(bytes, at, shown);
-  return at;
+  return ShowInPlace(shown, at, limit, [&](char*& out) {
+    while (at < limit) at += ShowOne(bytes, at, out);
+    return at;
+  });
+}
+
+size_t ShowLatin1(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
+  const TLatin1Shown& table = Latin1Shown();
+  const char* in = bytes.data();  // a local: writes through `out` could alias the string's fields
+  return ShowInPlace(shown, at, limit, [&](char*& out) {
+    for (; at < limit; ++at) {
+      uint8_t byte = static_cast<uint8_t>(in[at]);
+      for (size_t k = 0; k < ShownPerByte; ++k) out[k] = table.Text[byte][k];
+      out += table.Size[byte];
+    }
+    return at;
+  });
 }
 
 }  // namespace
 
 TTextView HexView() { return {"hex", ShowEach<ShowHex>, WriteHex, nullptr}; }
-TTextView Latin1View() { return {"latin1", ShowEach<ShowLatin1>, WriteLatin1, nullptr}; }
+TTextView Latin1View() { return {"latin1", ShowLatin1, WriteLatin1, nullptr}; }
 TTextView Utf8View() { return {"utf8", ShowEach<ShowUtf8>, WriteUtf8, nullptr}; }
 TTextView Utf16LeView() { return {"utf16le", ShowEach<ShowUtf16<false>>, WriteUtf16<false>, nullptr}; }
 TTextView Utf16BeView() { return {"utf16be", ShowEach<ShowUtf16<true>>, WriteUtf16<true>, nullptr}; }
