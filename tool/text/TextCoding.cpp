@@ -1,0 +1,13 @@
+#include "TextCoding.h"
+
+std::string ShowBytes(const TTextCoding& coding, const std::string& bytes) {
+  return coding.Table ? DecodeWithTable(*coding.Table, bytes) : ShowText(coding.View, bytes);
+}
+
+bool WriteText(const TTextCoding& coding, const std::string& shown, std::string* bytes, std::string* error) {
+  return coding.Table ? EncodeWithTable(*coding.Table, shown, bytes, error) : WriteShown(coding.View, shown, bytes, error);
+}
+
+std::string CodingName(const TTextCoding& coding) {
+  return coding.Table ? "the table " + coding.TableName : coding.View.Name;
+}
