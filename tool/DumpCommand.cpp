@@ -1,5 +1,7 @@
 // tbx dump: the strings of a job's blocks, read through the plug-in, out to a
 // PO or CSV file, one entry per string.
+#include <future>
+
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
@@ -20,32 +22,33 @@ int RunDump(const TTranslateOptions& options) {
   const std::string data = ReadWholeFile(job.File);
   if (SameFile(job.File, options.Output)) throw TToolError("-o names FILE itself; the dump goes to a file of its own");
   CheckBlocks(job.Blocks, static_cast<int64_t>(data.size()));
+  // Hashing a large file takes as long as reading its strings: side by side.
+  std::future<std::string> sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
 
   TSession session;
   OpenSession(session, job.Plugin, options.Allocator);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks);
+  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
 
   TDumpHeader header;
   header.Plugin = BaseName(job.Plugin);
   header.Source = BaseName(job.File);
   header.SourceSize = data.size();
-  header.SourceSha256 = Sha256Hex(data);
+  header.SourceSha256 = sha.get();
   if (job.Text.Table) header.Table = job.Text.TableName;
   else header.Text = job.Text.View.Name;
-  WriteFileAtomically(options.Output, DumpText(DumpOf(strings, job.Blocks, job.Text, header), format));
-
   TDumpReport report;
   report.Output = options.Output;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   report.SkippedPointers = strings.SkippedPointers;
   report.Missing = strings.Missing;
   for (const TJobString& string : strings.Strings) {
-    report.Pointers += static_cast<int64_t>(string.Pointers.size());
-    report.Shared += string.Pointers.size() > 1;
+    report.Pointers += string.Pointers.Count;
+    report.Shared += string.Pointers.Count > 1;
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
+  WriteFileAtomically(options.Output, DumpText(DumpOf(strings, job.Blocks, header), format));
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

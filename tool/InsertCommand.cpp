@@ -1,11 +1,13 @@
 // tbx insert: the translations of a PO or CSV dump written back into a copy of
 // the file, each through the plug-in, in place or moved behind its pointers.
 #include <algorithm>
+#include <future>
 
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
 #include "Session.h"
+#include "Sha256.h"
 #include "ToolError.h"
 #include "translating/DumpFiles.h"
 #include "translating/JobSettings.h"
@@ -29,8 +31,11 @@ int RunInsert(const TTranslateOptions& options) {
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
   CheckBlocks(job.Blocks, size);
+  // Hashing a large file takes as long as reading a dump of it: side by side.
+  std::future<std::string> sha;
+  if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
   const TDump dump = ReadDumpFile(dumpPath);
-  TakeDumpHeader(dump.Header, data, options.Force, dumpPath, &job);
+  TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
 
   TSession session;
   OpenSession(session, job.Plugin, options.Allocator);
@@ -44,8 +49,8 @@ int RunInsert(const TTranslateOptions& options) {
   report.OldSize = size;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   const TInsertStrings places = StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &report);
-  const TPlan plan = PlanInsert(places.Places, strings.Tables, job.Space, size);
-  const std::string out = ApplyPlan(data, places.Places, strings.Tables, plan, job.Fill);
+  const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
+  const std::string out = ApplyPlan(data, places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
   CheckInPlace(session.Plugin, out, places, plan, &report);
   CountPlan(plan, places.Places, &report);
   report.Filled = job.Fill.has_value();

@@ -15,6 +15,8 @@ struct TTextCoding {
 };
 
 std::string ShowBytes(const TTextCoding& coding, const std::string& bytes);
+// The same, appended to `shown`.
+void AppendShownBytes(const TTextCoding& coding, const std::string& bytes, std::string& shown);
 
 // False, with *error saying why, for a bad escape or a character that the
 // view or no entry of the table writes.

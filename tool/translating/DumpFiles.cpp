@@ -1,7 +1,6 @@
 #include "DumpFiles.h"
 
 #include "../Files.h"
-#include "../Sha256.h"
 #include "../ToolError.h"
 #include "../text/ViewNames.h"
 #include "../translation/Csv.h"
@@ -43,13 +42,12 @@ TDump ReadDumpFile(const std::string& path) {
   return dump;
 }
 
-void TakeDumpHeader(const TDumpHeader& header, const std::string& data, bool force, const std::string& dumpName,
+void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
                     TJobSettings* job) {
   const std::string unlessForced = "; --force inserts it all the same";
   if (!force) {
     if (header.SourceSha256.empty())
       throw TToolError(dumpName + " does not say the SHA-256 of the file it was made from" + unlessForced);
-    const std::string sha = Sha256Hex(data);
     if (header.SourceSha256 != sha)
       throw TToolError(dumpName + " was made from a file whose SHA-256 is " + header.SourceSha256 + ", and " +
                        job->File + "'s is " + sha + unlessForced);

@@ -17,8 +17,9 @@ TDump ReadDumpFile(const std::string& path);
 
 struct TJobSettings;
 
-// Throws TToolError, unless `force`, for a dump made from other data than
-// `data` (by its SHA-256) or through another view or table than the job's.
-// A job that gives neither takes the dump's view. `dumpName` names the dump.
-void TakeDumpHeader(const TDumpHeader& header, const std::string& data, bool force, const std::string& dumpName,
+// Throws TToolError, unless `force`, for a dump made from other data than the
+// job's file (whose SHA-256 is `sha`) or through another view or table than
+// the job's. A job that gives neither takes the dump's view. `dumpName` names
+// the dump.
+void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
                     TJobSettings* job);

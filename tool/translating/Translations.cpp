@@ -51,8 +51,7 @@ TInsertStrings StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, co
     ++report->Translated;
     TTranslated translated;
     std::string error;
-    const std::string end = string.Bytes.substr(string.Bytes.size() - string.EndLength);
-    if (!EncodeTranslation(plugin, coding, *translations[i], end, &translated, &error))
+    if (!EncodeTranslation(plugin, coding, *translations[i], string.End, &translated, &error))
       throw TToolError(dumpName + ": the translation at " + PositionText(string.Position) + ": " + error);
     const bool same = static_cast<int64_t>(translated.Bytes.size()) == string.Extent &&
                       data.compare(static_cast<size_t>(string.Position), translated.Bytes.size(), translated.Bytes) == 0;

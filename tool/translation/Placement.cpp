@@ -63,9 +63,10 @@ std::vector<bool> Overlapping(const std::vector<TStringToPlace>& strings) {
 }
 
 // The first pointer of the string that cannot hold `position`, as a line; empty when all can.
-std::string PointerThatCannotHold(const TStringToPlace& string, const std::vector<TPointerTable>& tables,
-                                  int64_t position) {
-  for (const TPointerOf& of : string.Pointers) {
+std::string PointerThatCannotHold(const TStringToPlace& string, const std::vector<TPointerOf>& pointers,
+                                  const std::vector<TPointerTable>& tables, int64_t position) {
+  for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
+    const TPointerOf& of = pointers[string.Pointers.First + k];
     const TPointerTable& table = tables[of.Table];
     const int64_t value = position - table.Base;
     if (value >= 0 && value < (int64_t(1) << (8 * table.Size))) continue;
@@ -80,8 +81,8 @@ std::string PointerThatCannotHold(const TStringToPlace& string, const std::vecto
 
 bool Written(TOutcome outcome) { return outcome == TOutcome::InPlace || outcome == TOutcome::Moved; }
 
-TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerTable>& tables,
-                 const TSpace& space, int64_t dataSize) {
+TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
+                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize) {
   TPlan plan;
   plan.Places.resize(strings.size());
   std::vector<TRange> vacated;
@@ -90,7 +91,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   const std::vector<bool> overlapping = Overlapping(strings);
   for (size_t i = 0; i < strings.size(); ++i) {
     const TStringToPlace& string = strings[i];
-    if (!string.Changed || !string.Pointers.empty()) continue;
+    if (!string.Changed || string.Pointers.Count) continue;
     TPlace& place = plan.Places[i];
     const int64_t size = static_cast<int64_t>(string.NewBytes.size());
     if (size > string.Extent) {
@@ -116,7 +117,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
     moving.clear();
     std::vector<TRange> free = space.Ranges, reserved = tableRanges;
     for (size_t i = 0; i < strings.size(); ++i) {
-      const bool packed = strings[i].Changed && !strings[i].Pointers.empty() && !failed[i];
+      const bool packed = strings[i].Changed && strings[i].Pointers.Count && !failed[i];
       if (packed) moving.push_back(i);
       (packed ? free : reserved).push_back(ExtentOf(strings[i]));
     }
@@ -132,7 +133,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
       if (place.Position == NotPlaced) {
         place.Outcome = TOutcome::FitsNowhere;
       } else if (place.Position != strings[i].Position) {
-        place.Why = PointerThatCannotHold(strings[i], tables, place.Position);
+        place.Why = PointerThatCannotHold(strings[i], pointers, tables, place.Position);
         place.Outcome = place.Why.empty() ? TOutcome::Moved : TOutcome::PointerTooSmall;
       } else {
         place.Outcome = TOutcome::InPlace;
@@ -151,7 +152,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
     TPlace& place = plan.Places[i];
     if (place.Outcome == TOutcome::FitsNowhere)
       place.Why = "needs " + Bytes(static_cast<int64_t>(strings[i].NewBytes.size())) + ", and " + left;
-    const bool movable = !strings[i].Pointers.empty();
+    const bool movable = strings[i].Pointers.Count > 0;
     if (movable && Written(place.Outcome)) {
       oldPlaces.push_back(ExtentOf(strings[i]));
       newPlaces.push_back({place.Position, place.Position + static_cast<int64_t>(strings[i].NewBytes.size())});
@@ -166,7 +167,8 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
 }
 
 std::string ApplyPlan(const std::string& data, const std::vector<TStringToPlace>& strings,
-                      const std::vector<TPointerTable>& tables, const TPlan& plan, std::optional<uint8_t> fill) {
+                      const std::vector<TPointerOf>& pointers, const std::vector<TPointerTable>& tables,
+                      const TPlan& plan, std::optional<uint8_t> fill) {
   std::string out = data;
   const char padding = static_cast<char>(fill ? *fill : 0);
   if (plan.DataSize > static_cast<int64_t>(out.size())) out.resize(static_cast<size_t>(plan.DataSize), padding);
@@ -178,7 +180,8 @@ std::string ApplyPlan(const std::string& data, const std::vector<TStringToPlace>
     if (!Written(place.Outcome)) continue;
     out.replace(static_cast<size_t>(place.Position), strings[i].NewBytes.size(), strings[i].NewBytes);
     if (place.Outcome != TOutcome::Moved) continue;
-    for (const TPointerOf& of : strings[i].Pointers) {
+    for (uint32_t k = 0; k < strings[i].Pointers.Count; ++k) {
+      const TPointerOf& of = pointers[strings[i].Pointers.First + k];
       const TPointerTable& table = tables[of.Table];
       StoreValue(&out[static_cast<size_t>(of.Pointer.Place)], table.Size, table.BigEndian,
                  static_cast<uint32_t>(place.Position - table.Base));

@@ -17,11 +17,17 @@ struct TPointerOf {
   TPointer Pointer;
 };
 
+// A string's pointers: a run of a list of them that the job holds.
+struct TPointerRun {
+  uint32_t First = 0;
+  uint32_t Count = 0;
+};
+
 struct TStringToPlace {
   int64_t Position = 0;
-  int64_t Extent = 0;                // the bytes it occupies now
-  std::vector<TPointerOf> Pointers;  // none: it stays where it is
-  bool Changed = false;              // NewBytes differ from the bytes there
+  int64_t Extent = 0;    // the bytes it occupies now
+  TPointerRun Pointers;  // none: it stays where it is
+  bool Changed = false;  // NewBytes differ from the bytes there
   std::string NewBytes;
 };
 
@@ -58,12 +64,14 @@ struct TPlan {
 // A string that fits nowhere, or gets a position one of its pointers cannot
 // hold, keeps its old bytes, and the others are packed again without its
 // place, until all that remain fit. The same input gives the same plan.
-TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerTable>& tables,
-                 const TSpace& space, int64_t dataSize);
+// `pointers` holds the strings' pointers, `tables` the tables they index.
+TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
+                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize);
 
 // The data with the plan carried out: the new bytes written, the pointers of
 // moved strings rewritten, and with `fill` the vacated bytes and any new bytes
 // of a grown file between strings filled with it (else old bytes stay and
 // grown ones are 00).
 std::string ApplyPlan(const std::string& data, const std::vector<TStringToPlace>& strings,
-                      const std::vector<TPointerTable>& tables, const TPlan& plan, std::optional<uint8_t> fill);
+                      const std::vector<TPointerOf>& pointers, const std::vector<TPointerTable>& tables,
+                      const TPlan& plan, std::optional<uint8_t> fill);

@@ -49,7 +49,7 @@ void CountPlan(const TPlan& plan, const std::vector<TStringToPlace>& strings, TI
     if (place.Outcome == TOutcome::InPlace) ++report->InPlace;
     else if (place.Outcome == TOutcome::Moved) {
       ++report->Moved;
-      report->Pointers += static_cast<int64_t>(strings[i].Pointers.size());
+      report->Pointers += strings[i].Pointers.Count;
     } else if (place.Outcome != TOutcome::Kept) {
       ++report->NotWritten;
       report->Problems.push_back({strings[i].Position, "not written", place.Why});
