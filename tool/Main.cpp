@@ -37,11 +37,11 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   TJob& given = options.Given;
   command->add_option("--job", options.Job, "a job file (JSON) with the settings below; the command line wins");
   command->add_option("--walk", given.Walk, "the strings end to end from A, before B (A.. to the end)")
-      ->type_name("A..B")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
+      ->type_name("A..B")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--at", given.At, "the strings at these positions, or at those listed in a file (@FILE)")
       ->type_name("POS...");
   command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
-      ->type_name("SPEC")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
+      ->type_name("SPEC")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");
   command->add_option("--table", given.Table, "a character table (HEX=TEXT lines) in place of a view")->type_name("FILE");
   command->add_option("--allocator", options.Allocator,
@@ -123,7 +123,7 @@ int wmain() {
   insert->add_flag("--in-place", translate.InPlace, "allow writing over FILE itself");
   insert->add_option("--fill", translate.Given.Fill, "fill the old bytes that no string takes now (hex, e.g. 00)");
   insert->add_option("--space", translate.Given.Space, "free space for strings that move: A..B, or end to grow the file")
-      ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
+      ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   insert->add_flag("--force", translate.Force, "insert a dump made from other data or through another view");
   insert->add_flag("--fuzzy", translate.Fuzzy, "take fuzzy translations too");
 
