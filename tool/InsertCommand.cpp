@@ -48,7 +48,8 @@ int RunInsert(const TTranslateOptions& options) {
   report.Output = output;
   report.OldSize = size;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
-  const TInsertStrings places = StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &report);
+  TInsertStrings places;
+  StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
   const std::string out = ApplyPlan(data, places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
   CheckInPlace(session.Plugin, out, places, plan, &report);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "../StringExtent.h"
 #include "../WriteBack.h"
@@ -192,10 +193,16 @@ TDump DumpOf(const TJobStrings& strings, const std::vector<TBlock>& blocks, cons
     entry.Text = TextOf(strings, string);
     entry.Extent = static_cast<uint32_t>(string.Extent);
     entry.Stored = string.Stored;
+    entry.Pointers.resize(string.Pointers.Count);
     for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
       const TPointerOf& of = strings.Pointers[string.Pointers.First + k];
-      entry.Pointers.push_back(std::to_string(of.Pointer.Index) + " at " +
-                               PositionText(static_cast<int32_t>(of.Pointer.Place)) + " (" + tables[of.Table] + ")");
+      // "3 at 0x00000106 (--pointers 0x100,40,2,le)"
+      char head[48];
+      std::snprintf(head, sizeof head, "%lld at 0x%08llx (", static_cast<long long>(of.Pointer.Index),
+                    static_cast<unsigned long long>(of.Pointer.Place));
+      std::string& line = entry.Pointers[k];
+      line.reserve(std::strlen(head) + tables[of.Table].size() + 1);
+      line.append(head).append(tables[of.Table]).append(")");
     }
     entry.Cut = string.Cut;
     entry.WritesBackDifferently = !string.Same;

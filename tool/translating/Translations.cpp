@@ -34,13 +34,14 @@ bool EncodeTranslation(THostPlugin& plugin, const TTextCoding& coding, const std
   return true;
 }
 
-TInsertStrings StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data,
-                                           const TJobStrings& strings,
-                                           const std::vector<std::optional<std::string>>& translations,
-                                           const std::string& dumpName, TInsertReport* report) {
-  TInsertStrings places;
+void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data, const TJobStrings& strings,
+                    const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
+                    TInsertStrings* out, TInsertReport* report) {
+  TInsertStrings& places = *out;
   places.Places.resize(strings.Strings.size());
   places.ReadsBack.resize(strings.Strings.size());
+  // Where each string's new bytes start in places.Bytes, and how many.
+  std::vector<std::pair<size_t, size_t>> spans(strings.Strings.size());
   for (size_t i = 0; i < places.Places.size(); ++i) {
     const TJobString& string = strings.Strings[i];
     TStringToPlace& place = places.Places[i];
@@ -60,7 +61,8 @@ TInsertStrings StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, co
       continue;
     }
     place.Changed = true;
-    place.NewBytes = std::move(translated.Bytes);
+    spans[i] = {places.Bytes.size(), translated.Bytes.size()};
+    places.Bytes += translated.Bytes;
     places.ReadsBack[i] = translated.ReadsBack.size();
     if (translated.ReadsBack != translated.Meant) {
       ++report->Cut;
@@ -70,7 +72,9 @@ TInsertStrings StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, co
                                       std::to_string(translated.ReadsBack.size())});
     }
   }
-  return places;
+  for (size_t i = 0; i < places.Places.size(); ++i)
+    if (places.Places[i].Changed)
+      places.Places[i].NewBytes = std::string_view(places.Bytes).substr(spans[i].first, spans[i].second);
 }
 
 void CheckInPlace(THostPlugin& plugin, const std::string& out, const TInsertStrings& strings, const TPlan& plan,

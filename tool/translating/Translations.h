@@ -33,17 +33,19 @@ bool EncodeTranslation(THostPlugin& plugin, const TTextCoding& coding, const std
 // What insert places: each string of the job with the bytes of its
 // translation, where they differ from those there, and how long each reads
 // back on its own.
+// Places' NewBytes lie in Bytes, so a TInsertStrings is made where it is
+// kept, never copied or moved.
 struct TInsertStrings {
   std::vector<TStringToPlace> Places;
   std::vector<size_t> ReadsBack;  // per string: of its new bytes, on their own
+  std::string Bytes;
 };
 // Counts the translations in *report and adds a problem for each that the
 // plug-in cut. Throws TToolError, naming `dumpName` and the position, for text
 // the coding cannot write. The plug-in's data view is left unset.
-TInsertStrings StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data,
-                                           const TJobStrings& strings,
-                                           const std::vector<std::optional<std::string>>& translations,
-                                           const std::string& dumpName, TInsertReport* report);
+void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data, const TJobStrings& strings,
+                    const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
+                    TInsertStrings* places, TInsertReport* report);
 
 // The written strings that read back longer in `out` than on their own: they
 // run into what follows. `out` becomes the plug-in's data view.

@@ -26,7 +26,23 @@ bool ParseCount(const std::string& text, uint64_t most, uint64_t* value) {
   return true;
 }
 
-std::string Bytes(uint32_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+void AppendBytes(std::string& text, uint32_t count) {
+  text += std::to_string(count);
+  text += count == 1 ? " byte" : " bytes";
+}
+
+// OneLine and Trimmed, without a copy where they change nothing, as for
+// every line tbx writes itself.
+void AppendOneLine(std::string& text, std::string_view line) {
+  const char* blank = " \t\r";
+  const size_t first = line.find_first_not_of(blank);
+  if (first == std::string_view::npos) return;
+  line = line.substr(first, line.find_last_not_of(blank) - first + 1);
+  bool plain = true;
+  for (char c : line) plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  if (plain) text += line;
+  else text += Trimmed(OneLine(std::string(line)));
+}
 
 const char ExtentNote[] = "extent: ";
 const char StoredNote[] = "writing back stores: ";
@@ -35,10 +51,10 @@ const char CutNote[] = "cut by the end of the data";
 const char DiffersNote[] = "writes back differently";
 const char FuzzyNote[] = "fuzzy";
 
-bool StartsWith(const std::string& text, const char* prefix, std::string* rest) {
-  const std::string start = prefix;
-  if (text.compare(0, start.size(), start) != 0) return false;
-  *rest = Trimmed(OneLine(text.substr(start.size())));
+bool StartsWith(std::string_view text, std::string_view prefix, std::string* rest) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  rest->clear();
+  AppendOneLine(*rest, text.substr(prefix.size()));
   return true;
 }
 
@@ -66,10 +82,12 @@ std::string TranslationCell(const std::optional<std::string>& translation) {
   return translation->empty() ? EmptyTranslationMark : *translation;
 }
 
-std::optional<std::string> TranslationOfCell(const std::string& cell) {
+std::optional<std::string> TranslationOfCell(const std::string& cell) { return TranslationOfCell(std::string(cell)); }
+
+std::optional<std::string> TranslationOfCell(std::string&& cell) {
   if (cell.empty()) return std::nullopt;
   if (cell == EmptyTranslationMark) return std::string();
-  return cell;
+  return std::move(cell);
 }
 
 std::string PositionText(int32_t position) {
@@ -143,21 +161,59 @@ bool SetHeaderField(TDumpHeader* header, const std::string& name, const std::str
 }
 
 std::vector<std::string> NoteLines(const TEntry& entry, TNotesFor format) {
+  std::string text;
+  AppendNoteLines(text, entry, format, "", "\n");
   std::vector<std::string> lines;
-  if (format == TNotesFor::Po && entry.Extent) lines.push_back(ExtentNote + Bytes(*entry.Extent));
-  if (entry.Stored) lines.push_back(StoredNote + Bytes(*entry.Stored));
-  for (const std::string& pointer : entry.Pointers) {
-    const std::string line = Trimmed(OneLine(pointer));
-    if (!line.empty()) lines.push_back(PointerNote + line);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
   }
-  if (entry.Cut) lines.push_back(CutNote);
-  if (entry.WritesBackDifferently) lines.push_back(DiffersNote);
-  if (format == TNotesFor::Csv && entry.Fuzzy) lines.push_back(FuzzyNote);
   return lines;
 }
 
-bool TakeNoteLine(const std::string& line, TEntry* entry) {
-  const std::string note = Trimmed(line);
+void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
+                     std::string_view after) {
+  auto line = [&](const char* note) {
+    text += before;
+    text += note;
+  };
+  if (format == TNotesFor::Po && entry.Extent) {
+    line(ExtentNote);
+    AppendBytes(text, *entry.Extent);
+    text += after;
+  }
+  if (entry.Stored) {
+    line(StoredNote);
+    AppendBytes(text, *entry.Stored);
+    text += after;
+  }
+  for (const std::string& pointer : entry.Pointers) {
+    const size_t start = text.size();
+    line(PointerNote);
+    const size_t filled = text.size();
+    AppendOneLine(text, pointer);
+    if (text.size() == filled) text.resize(start);  // nothing to say
+    else text += after;
+  }
+  if (entry.Cut) {
+    line(CutNote);
+    text += after;
+  }
+  if (entry.WritesBackDifferently) {
+    line(DiffersNote);
+    text += after;
+  }
+  if (format == TNotesFor::Csv && entry.Fuzzy) {
+    line(FuzzyNote);
+    text += after;
+  }
+}
+
+bool TakeNoteLine(std::string_view line, TEntry* entry) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  const std::string_view note =
+      first == std::string_view::npos ? std::string_view() : line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
   std::string rest;
   uint32_t count = 0;
   if (StartsWith(note, ExtentNote, &rest)) {
@@ -168,7 +224,7 @@ bool TakeNoteLine(const std::string& line, TEntry* entry) {
     entry->Stored = count;
   } else if (StartsWith(note, PointerNote, &rest)) {
     if (rest.empty()) return false;
-    entry->Pointers.push_back(rest);
+    entry->Pointers.push_back(std::move(rest));
   } else if (note == CutNote) {
     entry->Cut = true;
   } else if (note == DiffersNote) {

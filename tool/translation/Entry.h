@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,7 @@ extern const char EmptyTranslationMark[];  // \empty
 
 std::string TranslationCell(const std::optional<std::string>& translation);
 std::optional<std::string> TranslationOfCell(const std::string& cell);
+std::optional<std::string> TranslationOfCell(std::string&& cell);
 
 // Positions are written as 0x and eight hex digits; read back from that or from
 // decimal, within 0 .. 2^31-1.
@@ -76,9 +78,13 @@ bool SetHeaderField(TDumpHeader* header, const std::string& name, const std::str
 // and the CSV's notes (with fuzzy, which PO keeps as a flag).
 enum class TNotesFor { Po, Csv };
 std::vector<std::string> NoteLines(const TEntry& entry, TNotesFor format);
+// The same lines appended to `text`, each between `before` and `after`: a
+// dump of many entries makes no string per line.
+void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
+                     std::string_view after);
 // Takes back one note line written by NoteLines; false, changing nothing, for
 // any other line.
-bool TakeNoteLine(const std::string& line, TEntry* entry);
+bool TakeNoteLine(std::string_view line, TEntry* entry);
 
 // "12", "12 bytes" or "1 byte".
 bool ParseByteCount(const std::string& text, uint32_t* count);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Blocks.h"
@@ -28,7 +29,9 @@ struct TStringToPlace {
   int64_t Extent = 0;    // the bytes it occupies now
   TPointerRun Pointers;  // none: it stays where it is
   bool Changed = false;  // NewBytes differ from the bytes there
-  std::string NewBytes;
+  // Bytes that the caller keeps until the plan is carried out: the new bytes
+  // of a whole job lie in one buffer.
+  std::string_view NewBytes;
 };
 
 enum class TOutcome {

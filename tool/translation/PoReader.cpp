@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,6 +34,16 @@ int HexValue(char c) {
 size_t FirstBadByte(const std::string& text, size_t from) {
   size_t at = from;
   while (at < text.size()) {
+    // Eight bytes of ASCII without a zero at a time: most of any PO.
+    if (text.size() - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+      if (((word - ones) & ~word & highs) == 0 && (word & highs) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c == 0) return at;
     if (c < 0x80) {
@@ -49,6 +61,7 @@ class TPoReader {
   TPoReader(TDump* dump, std::string* error) : Dump(dump), Error(error) {}
 
   bool Read(const std::string& text) {
+    Lines.reserve(text.size() / 256);
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const size_t bad = FirstBadByte(text, at);
     uint32_t number = 0;
@@ -79,7 +92,7 @@ class TPoReader {
       if (line.size() > 1 && line[1] == '~') return true;  // obsolete
       // A comment after a msgstr belongs to the next entry.
       if (Raw.Str && !Finish()) return false;
-      if (line.size() > 1 && line[1] == '.') TakeNoteLine(std::string(line.substr(2)), &Raw.Entry);
+      if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry);
       if (line.size() > 1 && line[1] == ',') TakeFlags(line.substr(2));
       return true;
     }
@@ -146,13 +159,20 @@ class TPoReader {
       if (i == line.size()) return true;
       if (line[i] != '"') return Fail(number, "text after a string: '" + std::string(line.substr(i)) + "'");
       for (++i;; ++i) {
-        if (i == line.size()) return Fail(number, "a string without its closing quote");
-        const char c = line[i];
-        if (c == '"') break;
-        if (c != '\\') {
-          *to += c;
-          continue;
+        // The run up to the next quote or escape at once.
+        size_t special = i;
+        while (special < line.size() && line[special] != '"' && line[special] != '\\') ++special;
+        if (special == line.size()) return Fail(number, "a string without its closing quote");
+        // Capacities of powers of two: Wine's heap, left with a hole of every
+        // size by strings that grow, would search its lists for each block.
+        if (to->capacity() < to->size() + (special - i) + 2) {
+          size_t capacity = 32;
+          while (capacity < to->size() + (special - i) + 2) capacity *= 2;
+          to->reserve(capacity);
         }
+        to->append(line.data() + i, special - i);
+        i = special;
+        if (line[i] == '"') break;
         if (++i == line.size()) return Fail(number, "a string without its closing quote");
         if (!AppendEscape(number, line, &i, to)) return false;
       }
@@ -208,7 +228,7 @@ class TPoReader {
     auto [earlier, added] = Lines.emplace(entry.Position, raw.ContextLine);
     if (!added) return Fail(raw.ContextLine, "position " + PositionText(entry.Position) + " again; it is also on line " + std::to_string(earlier->second));
     entry.Text = std::move(*raw.Id);
-    entry.Translation = TranslationOfCell(*raw.Str);
+    entry.Translation = TranslationOfCell(std::move(*raw.Str));
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
     Dump->Entries.push_back(std::move(entry));

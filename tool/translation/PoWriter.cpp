@@ -9,8 +9,12 @@ void AppendString(std::string& po, const char* keyword, const std::string& text)
   const size_t feed = text.find('\n');
   const bool lines = feed != std::string::npos && feed + 1 < text.size();
   po += lines ? " \"\"\n\"" : " \"";
+  size_t plain = 0;  // where the run of bytes that need no escape starts
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F && c != '\\' && c != '"') continue;
+    po.append(text, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '\\': po += "\\\\"; break;
       case '"': po += "\\\""; break;
@@ -21,16 +25,13 @@ void AppendString(std::string& po, const char* keyword, const std::string& text)
         if (lines && i + 1 < text.size()) po += "\"\n\"";
         break;
       default:
-        if (c < 0x20 || c == 0x7F) {
-          po += '\\';
-          po += static_cast<char>('0' + (c >> 6));
-          po += static_cast<char>('0' + (c >> 3 & 7));
-          po += static_cast<char>('0' + (c & 7));
-        } else {
-          po += static_cast<char>(c);
-        }
+        po += '\\';
+        po += static_cast<char>('0' + (c >> 6));
+        po += static_cast<char>('0' + (c >> 3 & 7));
+        po += static_cast<char>('0' + (c & 7));
     }
   }
+  po.append(text, plain, std::string::npos);
   po += "\"\n";
 }
 
@@ -53,19 +54,25 @@ std::string Header(const TDumpHeader& header) {
 
 std::string WritePo(const TDump& dump) {
   std::string po;
+  size_t size = 1024;
+  for (const TEntry& entry : dump.Entries) size += 160 + entry.Text.size() + (entry.Translation ? entry.Translation->size() : 0);
+  po.reserve(size);
   AppendString(po, "msgid", "");
   AppendString(po, "msgstr", Header(dump.Header));
   for (const TEntry& entry : dump.Entries) {
     po += '\n';
-    for (const std::string& line : NoteLines(entry, TNotesFor::Po)) po += "#. " + line + "\n";
-    std::string flags;
-    if (entry.Fuzzy) flags += ", fuzzy";
-    if (entry.Cut) flags += ", cut-by-end-of-data";
-    if (entry.WritesBackDifferently) flags += ", writes-back-differently";
-    if (!flags.empty()) po += "#" + flags + "\n";
+    AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
+    if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
+      po += '#';
+      if (entry.Fuzzy) po += ", fuzzy";
+      if (entry.Cut) po += ", cut-by-end-of-data";
+      if (entry.WritesBackDifferently) po += ", writes-back-differently";
+      po += '\n';
+    }
     AppendString(po, "msgctxt", PositionText(entry.Position));
     AppendString(po, "msgid", entry.Text);
-    AppendString(po, "msgstr", TranslationCell(entry.Translation));
+    if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
+    else AppendString(po, "msgstr", TranslationCell(entry.Translation));
   }
   return po;
 }
