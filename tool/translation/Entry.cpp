@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <cstring>
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -235,6 +237,19 @@ bool TakeNoteLine(std::string_view line, TEntry* entry) {
     return false;
   }
   return true;
+}
+
+size_t FindLineFeed(std::string_view text, size_t at) {
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull, feeds = ones * '\n';
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    word ^= feeds;  // a line feed is now a zero byte
+    if ((word - ones) & ~word & highs) break;
+  }
+  for (; at < text.size(); ++at)
+    if (text[at] == '\n') return at;
+  return std::string_view::npos;
 }
 
 std::string OneLine(const std::string& text) {

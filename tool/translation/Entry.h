@@ -89,6 +89,10 @@ bool TakeNoteLine(std::string_view line, TEntry* entry);
 // "12", "12 bytes" or "1 byte".
 bool ParseByteCount(const std::string& text, uint32_t* count);
 
+// Where the next line feed of `text` is from `at` on, else npos: eight bytes a
+// step, where the C library of some platforms (Wine's) looks at one.
+size_t FindLineFeed(std::string_view text, size_t at);
+
 // One line: line breaks and the other ASCII control characters become spaces.
 std::string OneLine(const std::string& text);
 // Without spaces, tabs and carriage returns at either end.

@@ -66,7 +66,7 @@ class TPoReader {
     const size_t bad = FirstBadByte(text, at);
     uint32_t number = 0;
     while (at < text.size()) {
-      size_t end = text.find('\n', at);
+      size_t end = FindLineFeed(text, at);
       if (end == std::string::npos) end = text.size();
       std::string_view line(text.data() + at, end - at);
       ++number;

@@ -6,7 +6,7 @@ namespace {
 // writes them.
 void AppendString(std::string& po, const char* keyword, const std::string& text) {
   po += keyword;
-  const size_t feed = text.find('\n');
+  const size_t feed = FindLineFeed(text, 0);
   const bool lines = feed != std::string::npos && feed + 1 < text.size();
   po += lines ? " \"\"\n\"" : " \"";
   size_t plain = 0;  // where the run of bytes that need no escape starts
