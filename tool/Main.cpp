@@ -39,7 +39,7 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   command->add_option("--walk", given.Walk, "the strings end to end from A, before B (A.. to the end)")
       ->type_name("A..B")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--at", given.At, "the strings at these positions, or at those listed in a file (@FILE)")
-      ->type_name("POS...");
+      ->type_name("POS");
   command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
       ->type_name("SPEC")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");

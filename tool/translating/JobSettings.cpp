@@ -49,6 +49,8 @@ TJobSettings SettingsOf(const TJob& job) {
   if (settings.Blocks.empty())
     throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers SPEC (or a --job with them)");
 
+  if (!job.Table.empty() && !job.Text.empty())
+    throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");
   if (!job.Table.empty()) {
     settings.Text.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(job.Table), job.Table));
     settings.Text.TableName = job.Table;
