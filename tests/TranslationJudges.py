@@ -122,6 +122,17 @@ def judge_game(folder, plugin):
         done = run(tool + ["dump.po"], folder)
         if done.returncode != 0 or done.stderr:
             fail(f"{plugin}: {' '.join(tool[:2])} on the dump: exit {done.returncode}: {done.stderr.strip()}")
+    # The same strings as CSV, as Python's csv module reads it: the columns, the file row, a row a string.
+    code, err = tbx_run(folder, "dump", *job, "-o", "dump.csv")
+    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
+    try:
+        with open(os.path.join(folder, "dump.csv"), encoding="utf-8-sig", newline="") as text:
+            rows = list(csv.reader(text, strict=True))
+        if code != 0 or rows[0] != ["position", "original", "translation", "extent", "notes"] or \
+                rows[1][0] != "file" or len(rows) != entries + 2 or entries == 0:
+            fail(f"{plugin}: the CSV dump: exit {code} {err}, {len(rows)} rows for {entries} strings")
+    except (OSError, csv.Error) as error:
+        fail(f"{plugin}: Python's csv module does not read the CSV dump: {error}")
     # Translated by gettext's own tools: each msgid copied, then made longer.
     for step in (["msgen", "-o", "english.po", "dump.po"],
                  ["msgfilter", "--keep-header", "-i", "english.po", "-o", "translated.po", "sed", "-e", "s/e/ee/g"]):
