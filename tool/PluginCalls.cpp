@@ -19,6 +19,16 @@ bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::st
   return true;
 }
 
+size_t EncodedLength(THostPlugin& plugin, const std::string& bytes) {
+  TTextStringList* list = HostMakeList({HostMakeString(bytes)});
+  HostString result = nullptr;
+  plugin.GetData(&result, list);
+  const size_t length = HostStringLength(result);
+  HostRelease(result);
+  HostFreeList(list);
+  return length;
+}
+
 std::string Encode(THostPlugin& plugin, const std::vector<TPiece>& pieces) {
   std::vector<HostString> strings;
   for (const TPiece& piece : pieces) strings.push_back(piece.Empty ? nullptr : HostMakeString(piece.Bytes));

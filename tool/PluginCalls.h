@@ -17,3 +17,7 @@ bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::st
 
 // The bytes GetData gives for a host-made list of the pieces.
 std::string Encode(THostPlugin& plugin, const std::vector<TPiece>& pieces);
+
+// How many bytes GetData gives for a one-node list of `bytes`, which must not
+// be empty: no copy of them is made.
+size_t EncodedLength(THostPlugin& plugin, const std::string& bytes);

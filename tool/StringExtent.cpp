@@ -10,14 +10,16 @@
 // that rounds an odd byte does so alike; the tail starts on a character.
 static std::string ShortPiece(const std::string& bytes) {
   size_t tail = ShortPieceBytes / 2 + bytes.size() % 2;
-  return bytes.substr(0, ShortPieceBytes / 2) + bytes.substr(bytes.size() - tail);
+  std::string piece;
+  piece.reserve(ShortPieceBytes / 2 + tail);
+  piece.append(bytes, 0, ShortPieceBytes / 2).append(bytes, bytes.size() - tail, tail);
+  return piece;
 }
 
 static int64_t FramingOf(THostPlugin& plugin, const std::string& bytes, const std::string& stored) {
   if (bytes.size() <= ShortPieceBytes) return static_cast<int64_t>(stored.size()) - static_cast<int64_t>(bytes.size());
-  TPiece piece;
-  piece.Bytes = ShortPiece(bytes);
-  return static_cast<int64_t>(Encode(plugin, {piece}).size()) - static_cast<int64_t>(piece.Bytes.size());
+  const std::string piece = ShortPiece(bytes);
+  return static_cast<int64_t>(EncodedLength(plugin, piece)) - static_cast<int64_t>(piece.size());
 }
 
 bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent) {

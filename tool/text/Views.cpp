@@ -126,18 +126,31 @@ bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, s
 }
 
 // Show for a view that reads one character at a time, with that character's
-// function inlined: a row costs one call, not one per character.
-template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown)>
+// function inlined: a row costs one call, not one per character. Where a byte
+// of printable ASCII is a character as itself (latin1, utf8), a run of them
+// goes in at once.
+template <size_t (*ShowOne)(const std::string& bytes, size_t at, std::string& shown), bool AsciiRuns = false>
 size_t ShowEach(const TTextView&, const std::string& bytes, size_t at, size_t limit, std::string& shown) {
-  while (at < limit) at += ShowOne(bytes, at, shown);
+  while (at < limit) {
+    if (AsciiRuns) {
+      size_t run = at;
+      while (run < limit && bytes[run] >= 0x20 && bytes[run] < 0x7F && bytes[run] != '\\') ++run;
+      if (run > at) {
+        shown.append(bytes, at, run - at);
+        at = run;
+        continue;
+      }
+    }
+    at += ShowOne(bytes, at, shown);
+  }
   return at;
 }
 
 }  // namespace
 
 TTextView HexView() { return {"hex", ShowEach<ShowHex>, WriteHex, nullptr}; }
-TTextView Latin1View() { return {"latin1", ShowEach<ShowLatin1>, WriteLatin1, nullptr}; }
-TTextView Utf8View() { return {"utf8", ShowEach<ShowUtf8>, WriteUtf8, nullptr}; }
+TTextView Latin1View() { return {"latin1", ShowEach<ShowLatin1, true>, WriteLatin1, nullptr}; }
+TTextView Utf8View() { return {"utf8", ShowEach<ShowUtf8, true>, WriteUtf8, nullptr}; }
 TTextView Utf16LeView() { return {"utf16le", ShowEach<ShowUtf16<false>>, WriteUtf16<false>, nullptr}; }
 TTextView Utf16BeView() { return {"utf16be", ShowEach<ShowUtf16<true>>, WriteUtf16<true>, nullptr}; }
 

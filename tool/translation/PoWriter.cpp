@@ -55,7 +55,11 @@ std::string Header(const TDumpHeader& header) {
 std::string WritePo(const TDump& dump) {
   std::string po;
   size_t size = 1024;
-  for (const TEntry& entry : dump.Entries) size += 160 + entry.Text.size() + (entry.Translation ? entry.Translation->size() : 0);
+  // The notes, and room for the escapes of a backslash in eight.
+  for (const TEntry& entry : dump.Entries) {
+    const size_t text = entry.Text.size() + (entry.Translation ? entry.Translation->size() : 0);
+    size += 200 + 80 * entry.Pointers.size() + text + text / 8;
+  }
   po.reserve(size);
   AppendString(po, "msgid", "");
   AppendString(po, "msgstr", Header(dump.Header));
