@@ -259,6 +259,42 @@ TEST_P(InsertTranslationTest, TranslationsGoInAndReadBackThroughThePluginAndTheR
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, InsertTranslationTest, ::testing::ValuesIn(GamePlugins()));
 
+// Through a character table: 16-bit characters of one and two letters.
+TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
+  TGame game("CountedWide");
+  std::string table;
+  for (int c = 0x20; c < 0x7F; ++c) table += Hex(c).substr(2) + "00=" + static_cast<char>(c) + "\n";
+  table += "4c006900=Li\n";  // the longest key wins
+  const std::wstring tablePath = game.Work.Write(L"game.tbl", table);
+  const std::vector<std::wstring> job = {L"--walk", Wide(game.File.Walk), L"--table", tablePath};
+  auto with = [&](std::vector<std::wstring> tail) {
+    std::vector<std::wstring> arguments = job;
+    arguments.insert(arguments.end(), tail.begin(), tail.end());
+    return arguments;
+  };
+  TToolRun dump = game.Run(L"dump", with({L"-o", game.Work.Path(L"strings.po")}));
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  ASSERT_EQ(entries.Entries.size(), game.File.Walked.size());
+  for (const TEntry& entry : entries.Entries) EXPECT_EQ(entry.Text, game.File.Texts.at(entry.Position));
+  EXPECT_EQ(entries.Header.Table, Utf8(tablePath));
+  EXPECT_EQ(entries.Header.Text, "");
+
+  entries.Entries[0].Translation = "Li{ne} 1";
+  game.Work.Write(L"translated.po", WritePo(entries));
+  // The dump's table is needed again.
+  TToolRun without = game.Run(L"insert", {L"--walk", Wide(game.File.Walk), game.Work.Path(L"translated.po"), L"-o",
+                                          game.Work.Path(L"out.bin")});
+  EXPECT_EQ(without.ExitCode, 2u);
+  EXPECT_NE(without.Err.find("give it with --table"), std::string::npos) << without.Err;
+  TToolRun insert = game.Run(L"insert", with({game.Work.Path(L"translated.po"), L"-o", game.Work.Path(L"out.bin"),
+                                               L"--fill", L"00"}));
+  ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+  const std::string out = game.Work.Read(L"out.bin");
+  EXPECT_EQ(ToHex(out.substr(static_cast<size_t>(game.File.Walked[0]), 17)),
+            ToHex(::Hex("08 4C 00 69 00 7B 00 6E 00 65 00 7D 00 20 00 31 00")));
+}
+
 // Bad input: one line on stderr, exit code 2, and no output file.
 struct TBadInput {
   const char* Name;
