@@ -5,9 +5,11 @@ GNU gettext's msgfmt --check and msgcat must take each PO without a word; a
 PO that msgcat rewraps must read back to the same dump; the catalogue msgfmt
 compiles must hold each translation under its msgctxt and msgid; Python's csv
 module must read the CSV to the intended fields, and a CSV that it writes must
-read back to the same dump.
+read back to the same dump. On a game-like file of each plug-in, msgfmt --check
+must take what tbx dump writes, and a translated PO that msgcat rewrites must
+insert to the very bytes, and the exit code, that it inserts to as written.
 
-    TranslationJudges.py WINE_RUN SAMPLES_EXE
+    TranslationJudges.py WINE_RUN SAMPLES_EXE TBX_EXE PLUGIN_FOLDER
 """
 import csv
 import gettext
@@ -17,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-wine_run, samples = (os.path.abspath(path) for path in sys.argv[1:3])
+wine_run, samples, tbx, plugins = (os.path.abspath(path) for path in sys.argv[1:5])
 failures = []
 
 
@@ -93,6 +95,74 @@ def judge_csv(folder, expected):
     samples_say(folder, "read-csv", "python.csv")
 
 
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def tbx_run(folder, *arguments):
+    """tbx in Wine: its exit code, and stderr for messages."""
+    done = run([wine_run, tbx, *arguments], folder)
+    return done.returncode, done.stderr.strip()
+
+
+def read_bytes(folder, name):
+    with open(os.path.join(folder, name), "rb") as file:
+        return file.read()
+
+
+def judge_game(folder, plugin):
+    if not samples_say(folder, "game", plugin):
+        return
+    job = [windows_path(os.path.join(plugins, plugin + ".tbx")), "game.bin", "--job", "game.json"]
+    code, err = tbx_run(folder, "dump", *job, "-o", "dump.po")
+    if code != 0:
+        fail(f"{plugin}: tbx dump: exit {code}: {err}")
+        return
+    for tool in (["msgfmt", "--check", "-o", os.devnull], ["msgcat", "-o", os.devnull]):
+        done = run(tool + ["dump.po"], folder)
+        if done.returncode != 0 or done.stderr:
+            fail(f"{plugin}: {' '.join(tool[:2])} on the dump: exit {done.returncode}: {done.stderr.strip()}")
+    # The same strings as CSV, as Python's csv module reads it: the columns, the file row, a row a string.
+    code, err = tbx_run(folder, "dump", *job, "-o", "dump.csv")
+    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
+    try:
+        with open(os.path.join(folder, "dump.csv"), encoding="utf-8-sig", newline="") as text:
+            rows = list(csv.reader(text, strict=True))
+        if code != 0 or rows[0] != ["position", "original", "translation", "extent", "notes"] or \
+                rows[1][0] != "file" or len(rows) != entries + 2 or entries == 0:
+            fail(f"{plugin}: the CSV dump: exit {code} {err}, {len(rows)} rows for {entries} strings")
+    except (OSError, csv.Error) as error:
+        fail(f"{plugin}: Python's csv module does not read the CSV dump: {error}")
+    # Translated by gettext's own tools: each msgid copied, then made longer.
+    for step in (["msgen", "-o", "english.po", "dump.po"],
+                 ["msgfilter", "--keep-header", "-i", "english.po", "-o", "translated.po", "sed", "-e", "s/e/ee/g"]):
+        done = run(step, folder)
+        if done.returncode != 0:
+            fail(f"{plugin}: {step[0]}: {done.stderr.strip()}")
+            return
+    inserted = {}
+    for name, wrapping in (("translated.po", None), ("wrapped.po", []), ("narrow.po", ["--width=12"]),
+                           ("unwrapped.po", ["--no-wrap"])):
+        if wrapping is not None:
+            done = run(["msgcat", *wrapping, "-o", name, "translated.po"], folder)
+            if done.returncode != 0:
+                fail(f"{plugin}: msgcat {' '.join(wrapping)}: {done.stderr.strip()}")
+                continue
+        code, err = tbx_run(folder, "insert", *job, name, "-o", "out.bin", "--space", "end", "--fill", "00")
+        inserted[name] = (code, read_bytes(folder, "out.bin") if code in (0, 1) else err)
+    first = inserted.get("translated.po")
+    if first is None or first[0] not in (0, 1) or first[1] == read_bytes(folder, "game.bin"):
+        fail(f"{plugin}: tbx insert of the translated PO: {first}")
+    for name, result in inserted.items():
+        if result != first:
+            fail(f"{plugin}: {name}, as msgcat rewrote it, inserts otherwise than translated.po: exit {result[0]}")
+    # Untranslated, through msgcat, the file comes back as it was.
+    run(["msgcat", "--no-wrap", "-o", "same.po", "dump.po"], folder)
+    code, err = tbx_run(folder, "insert", *job, "same.po", "-o", "same.bin")
+    if code != 0 or read_bytes(folder, "same.bin") != read_bytes(folder, "game.bin"):
+        fail(f"{plugin}: the dump as msgcat rewrote it does not insert to the same file: exit {code}: {err}")
+
+
 with tempfile.TemporaryDirectory(prefix="translation-judges-") as folder:
     if samples_say(folder, "write"):
         with open(os.path.join(folder, "expected.json"), encoding="utf-8") as file:
@@ -101,6 +171,9 @@ with tempfile.TemporaryDirectory(prefix="translation-judges-") as folder:
         judge_po(folder, "translated.po", "translated")
         judge_catalogue(folder, expected)
         judge_csv(folder, expected)
+    for plugin in ("CountedWide", "CountedWideMsb", "MessageScan", "FfTerminated"):
+        with tempfile.TemporaryDirectory(prefix=f"translation-judges-{plugin}-") as game_folder:
+            judge_game(game_folder, plugin)
 
 print(f"{len(failures)} failures" if failures else "every judge takes the files")
 sys.exit(1 if failures else 0)

@@ -5,6 +5,7 @@
 //   translation_samples write             dump.po, translated.po, translated.csv, expected.json
 //   translation_samples read-po FILE dump|translated
 //   translation_samples read-csv FILE     as the translated sample
+//   translation_samples game PLUGIN       game.bin in that plug-in's format, and game.json, its job
 // Exit 0 when the file reads to the sample, else 1 with the differences.
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "SampleDump.h"
+#include "support/GameFile.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/EntryNotes.h"
 #include "tool/translation/Po.h"
@@ -89,6 +91,15 @@ int main(int argc, char** argv) {
     WriteFile("expected.json", Expected(SampleDump()).dump(2));
     return 0;
   }
+  if (command == "game" && argc == 3) {
+    const TGameFile game = MakeGameFile(argv[2]);
+    WriteFile("game.bin", game.Data);
+    nlohmann::json at = nlohmann::json::array();
+    for (const std::string& position : AtWords(game)) at.push_back(position);
+    WriteFile("game.json", nlohmann::json{{"file", "game.bin"}, {"walk", game.Walk}, {"at", at},
+                                          {"pointers", game.Pointers}, {"text", game.View}}.dump(2));
+    return 0;
+  }
   TDump dump;
   std::string error;
   if (command == "read-po" && argc == 4) {
@@ -100,6 +111,6 @@ int main(int argc, char** argv) {
     const bool read = ReadCsv(ReadFile(argv[2]), &dump, &error);
     return Compare(read, error, dump, SampleDump());
   }
-  std::cerr << "usage: translation_samples write | read-po FILE dump|translated | read-csv FILE\n";
+  std::cerr << "usage: translation_samples write | read-po FILE dump|translated | read-csv FILE | game PLUGIN\n";
   return 2;
 }

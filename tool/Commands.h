@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Rows.h"
+#include "translation/Job.h"
 
 // Each command returns the process exit code; bad input throws TToolError.
 
@@ -52,3 +53,19 @@ struct TFindOptions {
   int64_t Most = 20;  // --tables: how many to show
 };
 int RunFind(const TPluginOptions& options, const TFindOptions& find);
+
+// dump and insert: the strings of a job out to a PO or CSV file, and their
+// translations back in. The settings come from a job file under the command line.
+struct TTranslateOptions {
+  std::vector<std::string> Arguments;  // [PLUGIN FILE], and for insert the dump last
+  std::string Job;                     // --job: a job file
+  TJob Given;                          // what the command line gave
+  std::string Output;                  // -o
+  std::string Allocator;
+  bool InPlace = false;  // insert: OUT may be FILE
+  bool Force = false;    // insert: a dump of other data, or through another view
+  bool Fuzzy = false;    // insert: fuzzy entries count as translated
+  bool Json = false;     // the closing report as JSON
+};
+int RunDump(const TTranslateOptions& options);
+int RunInsert(const TTranslateOptions& options);

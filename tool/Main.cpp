@@ -33,6 +33,26 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, con
       ->default_str("latin1");
 }
 
+// dump and insert: PLUGIN and FILE may come from --job; the other settings too.
+CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help, TTranslateOptions& options) {
+  CLI::App* command = app.add_subcommand(name, help);
+  TJob& given = options.Given;
+  command->add_option("--job", options.Job, "a job file (JSON) with the settings below; the command line wins");
+  command->add_option("--walk", given.Walk, "the strings end to end from A, before B (A.. to the end)")
+      ->type_name("A..B")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  command->add_option("--at", given.At, "the strings at these positions, or at those listed in a file (@FILE)")
+      ->type_name("POS");
+  command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
+      ->type_name("SPEC")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");
+  command->add_option("--table", given.Table, "a character table (HEX=TEXT lines) in place of a view")->type_name("FILE");
+  command->add_option("--allocator", options.Allocator,
+                      "the borlndmm.dll to load (default: the plug-in's folder, else beside tbx.exe)");
+  command->add_option("-o", options.Output, "the file to write");
+  command->add_flag("--json", options.Json, "the closing report as one JSON object");
+  return command;
+}
+
 // CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16.
 std::vector<std::string> Utf8Arguments() {
   int count = 0;
@@ -130,6 +150,21 @@ int wmain() {
       ->needs(tables);
   findCommand->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
 
+  TTranslateOptions translate;
+  CLI::App* dump = AddTranslateCommand(app, "dump", "a job's strings out to a PO or CSV file", translate);
+  dump->add_option("ARGUMENTS", translate.Arguments, "the plug-in and the data (or from --job)")
+      ->type_name("[PLUGIN FILE]");
+  CLI::App* insert = AddTranslateCommand(app, "insert", "the translations of a PO or CSV file into a copy of the data",
+                                         translate);
+  insert->add_option("ARGUMENTS", translate.Arguments, "the plug-in and the data (or from --job), then the dump")
+      ->type_name("[PLUGIN FILE] DUMP")->required();
+  insert->add_flag("--in-place", translate.InPlace, "allow writing over FILE itself");
+  insert->add_option("--fill", translate.Given.Fill, "fill the old bytes that no string takes now (hex, e.g. 00)");
+  insert->add_option("--space", translate.Given.Space, "free space for strings that move: A..B, or end to grow the file")
+      ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  insert->add_flag("--force", translate.Force, "insert a dump made from other data or through another view");
+  insert->add_flag("--fuzzy", translate.Fuzzy, "take fuzzy translations too");
+
   CLI::App* child = app.add_subcommand(CheckChildCommand, "");
   child->group("");
   AddPluginOptions(child, options, false);
@@ -170,6 +205,8 @@ int wmain() {
     if (patchCommand->parsed()) return RunPatch(options, patch);
     if (checkCommand->parsed()) return RunCheck(options, check);
     if (findCommand->parsed()) return RunFind(options, find);
+    if (dump->parsed()) return RunDump(translate);
+    if (insert->parsed()) return RunInsert(translate);
     if (child->parsed()) return RunCheckChild(options, check, group, record);
   } catch (const TToolError& e) {
     Err(std::string("tbx: ") + e.what() + "\n");

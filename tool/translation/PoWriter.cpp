@@ -56,6 +56,13 @@ std::string Header(const TDumpHeader& header) {
 
 std::string WritePo(const TDump& dump) {
   std::string po;
+  size_t size = 1024;
+  // The notes, and room for the escapes of a backslash in eight.
+  for (const TEntry& entry : dump.Entries) {
+    const size_t text = entry.Text.size() + (entry.Translation ? entry.Translation->size() : 0);
+    size += 200 + 80 * entry.Pointers.size() + text + text / 8;
+  }
+  po.reserve(size);
   AppendString(po, "msgid", "");
   AppendString(po, "msgstr", Header(dump.Header));
   for (const TEntry& entry : dump.Entries) {
@@ -70,7 +77,8 @@ std::string WritePo(const TDump& dump) {
     }
     AppendString(po, "msgctxt", PositionText(entry.Position));
     AppendString(po, "msgid", entry.Text);
-    AppendString(po, "msgstr", TranslationCell(entry.Translation));
+    if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
+    else AppendString(po, "msgstr", TranslationCell(entry.Translation));
   }
   return po;
 }

@@ -1,0 +1,210 @@
+// Times tbx dump and tbx insert on a generated 64 MB file of 200,000 strings
+// behind a pointer table, for each shipped plug-in, and prints microseconds
+// per string beside what the plug-in calls alone take for those strings, in
+// one run. tbx runs as a user runs it, a child process, on the fast allocator.
+// Each run must succeed and insert must give back the file it was dumped from
+// (nothing translated) or move what was translated, before a time counts.
+#include <stdint.h>
+#include <stdio.h>
+#include <windows.h>
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "BenchLoading.h"
+#include "BestOf.h"
+#include "TranslationWorkload.h"
+#include "host/CommandLine.h"
+#include "host/HostMemory.h"
+#include "tool/translation/Po.h"
+
+namespace {
+
+const double TargetMicroseconds = 3;
+
+struct TRun {
+  DWORD ExitCode = ~0u;
+  std::string Out;
+};
+
+std::string ReadAll(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  LARGE_INTEGER size;
+  GetFileSizeEx(file, &size);
+  bytes.resize(static_cast<size_t>(size.QuadPart));
+  DWORD got = 0;
+  for (size_t done = 0; done < bytes.size(); done += got)
+    if (!ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &got, nullptr) || !got) break;
+  CloseHandle(file);
+  return bytes;
+}
+
+bool WriteAll(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size(); done += put)
+    ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) && put;
+  CloseHandle(file);
+  return ok;
+}
+
+// tbx with these arguments, its stdout in a file; stderr goes to ours.
+TRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& folder) {
+  std::wstring command = QuoteArgument(tbx);
+  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
+  const std::wstring outPath = folder + L"stdout.txt";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = out;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  TRun run;
+  PROCESS_INFORMATION process;
+  if (CreateProcessW(tbx.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  run.Out = ReadAll(outPath);
+  return run;
+}
+
+// The best of the rounds, or a negative time when a run failed its check.
+double TimeRuns(int rounds, const std::function<bool()>& run) {
+  double best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    const double start = Seconds();
+    if (!run()) return -1;
+    best = std::min(best, Seconds() - start);
+  }
+  return best;
+}
+
+struct TFormatRow {
+  const char* Plugin;
+  const char* View;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  CLI::App app{"Times tbx dump and insert on a generated file of strings behind a pointer table", "translate_bench"};
+  std::string folderOfBench = Utf8(ProgramFolderW());
+  std::string tbxPath = folderOfBench + "..\\tbx.exe", plugins = folderOfBench + "..\\plugins";
+  std::string allocatorPath = folderOfBench + "borlndmm.dll";
+  int strings = 200000, megabytes = 64, rounds = 3;
+  app.add_option("--tbx", tbxPath, "the tbx.exe to time");
+  app.add_option("--plugins", plugins, "the folder of the plug-ins");
+  app.add_option("--allocator", allocatorPath, "the borlndmm.dll that tbx and the calls alone use");
+  app.add_option("--strings", strings, "strings in the file")->check(CLI::Range(1, 10000000));
+  app.add_option("--megabytes", megabytes, "the file's size")->check(CLI::Range(1, 1024));
+  app.add_option("--rounds", rounds, "runs of each command; the fastest counts")->check(CLI::Range(1, 100));
+  std::vector<std::string> arguments;
+  for (int i = argc - 1; i > 0; --i) arguments.push_back(Utf8(argv[i]));
+  try {
+    app.parse(arguments);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+
+  TBoundAllocator allocator;
+  std::string error;
+  if (!LoadAllocator(Wide(allocatorPath), &allocator, &error) || !IsTheBoundAllocator(allocator)) {
+    fprintf(stderr, "cannot use the allocator %s: %s\n", allocatorPath.c_str(), error.c_str());
+    return 1;
+  }
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"tbx-translate-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+
+  printf("Allocator: %s\n%d strings in %d MB behind a table of 4-byte pointers; best of %d runs; "
+         "one string in ten translated for insert, half of them longer\n\n",
+         Utf8(allocator.Path).c_str(), strings, megabytes, rounds);
+  printf("%-15s %-8s %10s %12s %12s %12s %7s  %s\n", "plug-in", "command", "ms", "us/string", "calls alone",
+         "tbx beside", "target", "met");
+  bool allRan = true;
+  for (const TFormatRow& format : {TFormatRow{"CountedWide", "utf16le"}, TFormatRow{"CountedWideMsb", "utf16le"},
+                                   TFormatRow{"MessageScan", "latin1"}}) {
+    const std::wstring pluginPath = Wide(plugins) + L"\\" + Wide(format.Plugin) + L".tbx";
+    TBenchPlugin plugin;
+    error = LoadPlugin(pluginPath, allocator, plugin);
+    if (!error.empty()) {
+      fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    const bool wide = std::string(format.View) == "utf16le";
+    const TTranslationWorkload workload = MakeTranslationWorkload(plugin, wide, static_cast<size_t>(strings),
+                                                                  static_cast<size_t>(megabytes) << 20);
+    const std::wstring data = folder + L"game.bin", dump = folder + L"strings.po",
+                       translated = folder + L"translated.po", out = folder + L"out.bin";
+    if (!WriteAll(data, workload.Data)) {
+      fprintf(stderr, "cannot write %s\n", Utf8(data).c_str());
+      return 1;
+    }
+    const std::vector<std::wstring> job = {pluginPath, data, L"--pointers", Wide(workload.PointersSpec),
+                                           L"--text", Wide(format.View), L"--allocator", Wide(allocatorPath)};
+    auto with = [&](std::vector<std::wstring> head, std::vector<std::wstring> tail) {
+      head.insert(head.end(), job.begin(), job.end());
+      head.insert(head.end(), tail.begin(), tail.end());
+      return head;
+    };
+
+    const double dumpTime = TimeRuns(rounds, [&] {
+      const TRun run = RunTbx(Wide(tbxPath), with({L"dump"}, {L"-o", dump, L"--json"}), folder);
+      return run.ExitCode == 0 && nlohmann::json::parse(run.Out, nullptr, false).value("strings", -1) == strings;
+    });
+    // Nothing translated gives the file back; then the translations go in.
+    bool checked = dumpTime >= 0;
+    if (checked) {
+      const TRun same = RunTbx(Wide(tbxPath), with({L"insert"}, {dump, L"-o", out}), folder);
+      checked = same.ExitCode == 0 && ReadAll(out) == workload.Data;
+    }
+    TDump entries;
+    checked = checked && ReadPo(ReadAll(dump), &entries, &error);
+    int64_t longer = 0;
+    if (checked) {
+      longer = TranslateEvery(10, entries);
+      checked = WriteAll(translated, WritePo(entries));
+    }
+    const double insertTime = !checked ? -1 : TimeRuns(rounds, [&] {
+      const TRun run = RunTbx(Wide(tbxPath), with({L"insert"}, {translated, L"-o", out, L"--space", L"end",
+                                                                L"--fill", L"00", L"--json"}), folder);
+      const nlohmann::json report = nlohmann::json::parse(run.Out, nullptr, false);
+      return run.ExitCode == 0 && report.value("moved", -1) == longer && report.value("not_written", -1) == 0;
+    });
+
+    const double dumpCalls = DumpCallsAlone(plugin, workload);
+    const double insertCalls = InsertCallsAlone(plugin, workload, 10);
+    auto row = [&](const char* command, double time, double calls) {
+      if (time < 0) {
+        printf("%-15s %-8s   failed: tbx did not run, or gave other results than expected\n", format.Plugin, command);
+        allRan = false;
+        return;
+      }
+      const double perString = time * 1e6 / strings, callsPerString = calls * 1e6 / strings;
+      printf("%-15s %-8s %10.0f %12.2f %12.2f %12.2f %7.1f  %s\n", format.Plugin, command, time * 1e3, perString,
+             callsPerString, perString - callsPerString, TargetMicroseconds,
+             perString <= TargetMicroseconds ? "yes" : "NO");
+    };
+    row("dump", dumpTime, dumpCalls);
+    row("insert", insertTime, insertCalls);
+    FreeLibrary(plugin.Module);
+  }
+  for (const wchar_t* name : {L"game.bin", L"strings.po", L"translated.po", L"out.bin", L"stdout.txt"})
+    DeleteFileW((folder + name).c_str());
+  RemoveDirectoryW(folder.c_str());
+  return allRan ? 0 : 1;
+}

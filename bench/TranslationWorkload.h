@@ -1,0 +1,34 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchLoading.h"
+#include "tool/translation/Entry.h"
+
+// A game-like file for the translation benchmark: a table of 4-byte pointers
+// at 0, then the strings it leads to, each written by the plug-in's own GetData.
+struct TTranslationWorkload {
+  std::string Data;
+  std::string PointersSpec;         // the --pointers of the table
+  std::vector<int32_t> Positions;   // of the strings, in table order
+  std::vector<std::string> Pieces;  // the bytes of each string, as GetData was given them
+};
+
+// `strings` strings in about `size` bytes: wide text for a counted plug-in,
+// messages with a control sequence and their closing zero for MessageScan.
+// The plug-in's data view is left unset.
+TTranslationWorkload MakeTranslationWorkload(const TBenchPlugin& plugin, bool wide, size_t strings, size_t size);
+
+// Translates every `nth` entry, each second of them longer (so that it moves)
+// and the others shorter; returns how many are longer.
+int64_t TranslateEvery(size_t nth, TDump& dump);
+
+// Seconds, the best of BestOf's rounds, that the plug-in's calls alone take for what
+// dump reads (GetStrings, GetData and DisposeStrings at each string, and
+// GetData of a short piece made of a longer one, as its extent needs), and for
+// what insert reads and writes: the same, and for every `nth` string GetData
+// of its new bytes, GetStrings to read them back and once more in the output.
+double DumpCallsAlone(const TBenchPlugin& plugin, const TTranslationWorkload& workload);
+double InsertCallsAlone(const TBenchPlugin& plugin, const TTranslationWorkload& workload, size_t nth);

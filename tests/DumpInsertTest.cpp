@@ -1,0 +1,438 @@
+// tbx dump and tbx insert on a small game-like file in the format of each
+// plug-in: what dump takes out reads back to the file, translations go in and
+// read back through the plug-in and the rewritten table, and bad input gives
+// one line, exit code 2 and no output.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Bytes.h"
+#include "ToolRun.h"
+#include "host/WideText.h"
+#include "support/GameFile.h"
+#include "tool/translation/Csv.h"
+#include "tool/translation/Po.h"
+
+using nlohmann::json;
+
+namespace {
+
+size_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+std::string Hex(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// As problem lines show positions.
+std::string Position8(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The game file and its job in a folder of their own.
+struct TGame {
+  TGameFile File;
+  TWorkFolder Work;
+  std::wstring Data;
+
+  explicit TGame(const std::string& plugin) : File(MakeGameFile(plugin)) { Data = Work.Write(L"game.bin", File.Data); }
+
+  std::wstring Plugin() const { return PluginFile(File.Plugin.c_str()); }
+
+  // A job file with every block of the game; `extra` adds keys.
+  std::wstring Job(const json& extra = json::object()) const {
+    json job = {{"file", "game.bin"}, {"walk", File.Walk}, {"at", "@positions.txt"}, {"pointers", File.Pointers},
+                {"text", File.View}};
+    job.update(extra);
+    std::string positions;
+    for (const std::string& at : AtWords(File)) positions += at + "\r\n";
+    Work.Write(L"positions.txt", positions);
+    return Work.Write(L"game.json", job.dump());
+  }
+
+  // dump or insert with PLUGIN FILE and the arguments.
+  TToolRun Run(const wchar_t* command, std::vector<std::wstring> arguments) const {
+    arguments.insert(arguments.begin(), {command, Plugin(), Data});
+    return RunTool(arguments);
+  }
+};
+
+std::vector<std::wstring> Words(const std::vector<std::string>& words) {
+  std::vector<std::wstring> wide;
+  for (const std::string& word : words) wide.push_back(Wide(word));
+  return wide;
+}
+
+TDump ReadDump(const std::string& text, bool csv) {
+  TDump dump;
+  std::string error;
+  EXPECT_TRUE(csv ? ReadCsv(text, &dump, &error) : ReadPo(text, &dump, &error)) << error;
+  return dump;
+}
+
+const TEntry* EntryAt(const TDump& dump, int64_t position) {
+  for (const TEntry& entry : dump.Entries)
+    if (entry.Position == position) return &entry;
+  return nullptr;
+}
+
+// Each kind of block alone and all together, dumped and inserted untranslated.
+struct TRoundTrip {
+  std::string Plugin;
+  const char* Blocks;  // walk, at, pointers or job (all three from a job file)
+  bool Csv;
+};
+
+void PrintTo(const TRoundTrip& c, std::ostream* out) { *out << c.Plugin << " " << c.Blocks << (c.Csv ? " csv" : " po"); }
+
+class DumpInsertRoundTripTest : public ::testing::TestWithParam<TRoundTrip> {};
+
+TEST_P(DumpInsertRoundTripTest, DumpThenInsertUntranslatedGivesTheFileByteForByte) {
+  const TRoundTrip& c = GetParam();
+  TGame game(c.Plugin);
+  const TGameFile& file = game.File;
+  const std::string blocks = c.Blocks;
+  std::vector<std::wstring> job;
+  std::vector<int64_t> expected;
+  if (blocks == "walk" || blocks == "job") expected.insert(expected.end(), file.Walked.begin(), file.Walked.end());
+  if (blocks == "at" || blocks == "job") expected.insert(expected.end(), file.At.begin(), file.At.end());
+  if (blocks == "pointers" || blocks == "job")
+    expected.insert(expected.end(), file.Pointed.begin(), file.Pointed.end());
+  std::sort(expected.begin(), expected.end());
+  if (blocks == "walk") job = {L"--walk", Wide(file.Walk)};
+  if (blocks == "at") {
+    job = {L"--at"};
+    for (const std::wstring& word : Words(AtWords(file))) job.push_back(word);
+  }
+  if (blocks == "pointers") job = {L"--pointers", Wide(file.Pointers)};
+  if (blocks != "job") job.insert(job.end(), {L"--text", Wide(file.View)});
+  const std::wstring dumpName = c.Csv ? L"strings.csv" : L"strings.po";
+
+  TToolRun dump = blocks == "job" ? RunTool({L"dump", L"--job", game.Job({{"plugin", Utf8(game.Plugin())}}), L"-o",
+                                             game.Work.Path(dumpName), L"--json"})
+                                  : game.Run(L"dump", [&] {
+                                      std::vector<std::wstring> arguments = job;
+                                      arguments.insert(arguments.end(), {L"-o", game.Work.Path(dumpName), L"--json"});
+                                      return arguments;
+                                    }());
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  const json report = dump.JsonLines().at(0);
+  EXPECT_EQ(report["strings"], expected.size());
+  if (blocks == "pointers" || blocks == "job") {
+    // The pointer past the end is named on stderr and skipped; the run goes on.
+    EXPECT_EQ(report["skipped_pointers"], 1);
+    EXPECT_EQ(report["shared"], 1);
+    EXPECT_NE(dump.Err.find("pointer " + std::to_string(file.OutsideIndex) + " at "), std::string::npos) << dump.Err;
+    EXPECT_NE(dump.Err.find("0xfff0, outside the data"), std::string::npos) << dump.Err;
+  } else {
+    EXPECT_EQ(dump.Err, "");
+  }
+
+  const TDump entries = ReadDump(game.Work.Read(dumpName), c.Csv);
+  ASSERT_EQ(entries.Entries.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(entries.Entries[i].Position, expected[i]);
+    EXPECT_EQ(entries.Entries[i].Text, file.Texts.at(expected[i]));
+  }
+  const TEntry* shared = EntryAt(entries, file.Shared);
+  if (blocks == "pointers" || blocks == "job") {
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->Pointers.size(), 2u);
+  }
+  EXPECT_EQ(entries.Header.Plugin, file.Plugin + ".tbx");
+  EXPECT_EQ(entries.Header.Source, "game.bin");
+  EXPECT_EQ(entries.Header.SourceSize, file.Data.size());
+
+  TToolRun insert = blocks == "job"
+                        ? RunTool({L"insert", L"--job", game.Job({{"plugin", Utf8(game.Plugin())}}),
+                                   game.Work.Path(dumpName), L"-o", game.Work.Path(L"out.bin")})
+                        : game.Run(L"insert", [&] {
+                            std::vector<std::wstring> arguments = job;
+                            arguments.insert(arguments.end(),
+                                             {game.Work.Path(dumpName), L"-o", game.Work.Path(L"out.bin")});
+                            return arguments;
+                          }());
+  ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+  EXPECT_EQ(ToHex(game.Work.Read(L"out.bin")), ToHex(file.Data));
+}
+
+std::vector<TRoundTrip> RoundTrips() {
+  std::vector<TRoundTrip> cases;
+  for (const std::string& plugin : GamePlugins()) {
+    for (const char* blocks : {"walk", "at", "pointers", "job"}) cases.push_back({plugin, blocks, false});
+    cases.push_back({plugin, "job", true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPluginAndBlock, DumpInsertRoundTripTest, ::testing::ValuesIn(RoundTrips()));
+
+class InsertTranslationTest : public ::testing::TestWithParam<std::string> {};
+
+// Longer and shorter translations of strings behind pointers, in a walk and
+// at positions: each written where it fits, or moved, or reported.
+TEST_P(InsertTranslationTest, TranslationsGoInAndReadBackThroughThePluginAndTheRewrittenTable) {
+  TGame game(GetParam());
+  const TGameFile& file = game.File;
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  TToolRun dump = RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(L"strings.po")});
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+
+  // Position: the translation.
+  const std::vector<std::pair<int64_t, std::string>> translations = {
+      {file.Pointed[0], "Go"},                                  // shorter: stays
+      {file.Pointed[1], "Einstellungen und mehr"},              // shared, longer: moves once
+      {file.Pointed[2], "Das Spiel jetzt beenden"},             // longer: moves
+      {file.Walked[0], "Zeile 1"},                              // shorter: in place
+      {file.Walked[2], "Zeile drei, die nicht passt"},          // longer, no pointer: not written
+      {file.At[0], "Oui"},                                      // as long: in place
+      {file.At[1], ""},                                         // empty: in place
+  };
+  for (const auto& [position, text] : translations) {
+    TEntry* entry = const_cast<TEntry*>(EntryAt(entries, position));
+    ASSERT_TRUE(entry) << position;
+    entry->Translation = text;
+  }
+  game.Work.Write(L"translated.po", WritePo(entries));
+  TToolRun insert = RunTool({L"insert", L"--job", job, game.Work.Path(L"translated.po"), L"-o",
+                             game.Work.Path(L"out.bin"), L"--space", L"end", L"--fill", L"00", L"--json"});
+  ASSERT_EQ(insert.ExitCode, 1u) << insert.Err;  // one string not written
+  const json report = insert.JsonLines().at(0);
+  EXPECT_EQ(report["translated"], translations.size());
+  EXPECT_EQ(report["moved"], 2);
+  EXPECT_EQ(report["in_place"], 4);
+  EXPECT_EQ(report["not_written"], 1);
+  EXPECT_EQ(report["pointers_rewritten"], 3);
+  ASSERT_EQ(report["problems"].size(), 1u);
+  EXPECT_EQ(report["problems"][0]["position"], file.Walked[2]);
+  EXPECT_NE(insert.Err.find(Position8(file.Walked[2]) + ": not written: needs "), std::string::npos) << insert.Err;
+  EXPECT_NE(insert.Err.find("and its place has "), std::string::npos) << insert.Err;
+  const std::string out = game.Work.Read(L"out.bin");
+  EXPECT_GT(out.size(), file.Data.size());  // the moved strings went to the end
+
+  // Through the rewritten table, and at the strings that stayed.
+  const std::wstring output = game.Work.Path(L"out.bin");
+  TToolRun again = RunTool({L"dump", game.Plugin(), output, L"--pointers", Wide(file.Pointers), L"--at",
+                            Wide(Hex(file.Walked[0])), Wide(Hex(file.Walked[1])), Wide(Hex(file.Walked[2])),
+                            Wide(Hex(file.At[0])), Wide(Hex(file.At[1])), L"--text", Wide(file.View), L"-o",
+                            game.Work.Path(L"again.po")});
+  ASSERT_EQ(again.ExitCode, 0u) << again.Err;
+  const TDump read = ReadDump(game.Work.Read(L"again.po"), false);
+  const TEntry* first = EntryAt(read, file.Pointed[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Text, "Go");
+  EXPECT_EQ(first->Pointers.size(), 1u);
+  int sharedSeen = 0, movedSeen = 0;
+  for (const TEntry& entry : read.Entries) {
+    if (entry.Text == "Einstellungen und mehr") {
+      ++sharedSeen;
+      EXPECT_EQ(entry.Pointers.size(), 2u);  // still shared
+      EXPECT_NE(entry.Position, file.Shared);
+    }
+    if (entry.Text == "Das Spiel jetzt beenden") ++movedSeen;
+  }
+  EXPECT_EQ(sharedSeen, 1);
+  EXPECT_EQ(movedSeen, 1);
+  const TEntry* untouched = EntryAt(read, file.Pointed[3]);
+  ASSERT_TRUE(untouched);
+  EXPECT_EQ(untouched->Text, file.Texts.at(file.Pointed[3]));
+  for (const auto& [position, text] : std::vector<std::pair<int64_t, std::string>>{
+           {file.Walked[0], "Zeile 1"}, {file.Walked[1], file.Texts.at(file.Walked[1])},
+           {file.Walked[2], file.Texts.at(file.Walked[2])},
+           {file.At[0], "Oui"}, {file.At[1], ""}}) {
+    const TEntry* entry = EntryAt(read, position);
+    ASSERT_TRUE(entry) << position;
+    EXPECT_EQ(entry->Text, text) << position;
+  }
+  // Untranslated and unwritten strings keep their bytes; the pointer past the end keeps its value.
+  for (int64_t position : {file.Walked[1], file.Walked[2], file.Pointed[3]}) {
+    const size_t next = static_cast<size_t>(position) + 6;
+    EXPECT_EQ(out.substr(static_cast<size_t>(position), next - position), file.Data.substr(position, next - position));
+  }
+  const size_t outside = static_cast<size_t>(8 + 2 * file.OutsideIndex);
+  EXPECT_EQ(ToHex(out.substr(outside, 2)), "F0 FF");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlugin, InsertTranslationTest, ::testing::ValuesIn(GamePlugins()));
+
+// Through a character table: 16-bit characters of one and two letters.
+TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
+  TGame game("CountedWide");
+  std::string table;
+  for (int c = 0x20; c < 0x7F; ++c) table += Hex(c).substr(2) + "00=" + static_cast<char>(c) + "\n";
+  table += "4c006900=Li\n";  // the longest key wins
+  const std::wstring tablePath = game.Work.Write(L"game.tbl", table);
+  const std::vector<std::wstring> job = {L"--walk", Wide(game.File.Walk), L"--table", tablePath};
+  auto with = [&](std::vector<std::wstring> tail) {
+    std::vector<std::wstring> arguments = job;
+    arguments.insert(arguments.end(), tail.begin(), tail.end());
+    return arguments;
+  };
+  TToolRun dump = game.Run(L"dump", with({L"-o", game.Work.Path(L"strings.po")}));
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  ASSERT_EQ(entries.Entries.size(), game.File.Walked.size());
+  for (const TEntry& entry : entries.Entries) EXPECT_EQ(entry.Text, game.File.Texts.at(entry.Position));
+  EXPECT_EQ(entries.Header.Table, Utf8(tablePath));
+  EXPECT_EQ(entries.Header.Text, "");
+
+  entries.Entries[0].Translation = "Li{ne} 1";
+  game.Work.Write(L"translated.po", WritePo(entries));
+  // The dump's table is needed again.
+  TToolRun without = game.Run(L"insert", {L"--walk", Wide(game.File.Walk), game.Work.Path(L"translated.po"), L"-o",
+                                          game.Work.Path(L"out.bin")});
+  EXPECT_EQ(without.ExitCode, 2u);
+  EXPECT_NE(without.Err.find("give it with --table"), std::string::npos) << without.Err;
+  TToolRun insert = game.Run(L"insert", with({game.Work.Path(L"translated.po"), L"-o", game.Work.Path(L"out.bin"),
+                                               L"--fill", L"00"}));
+  ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+  const std::string out = game.Work.Read(L"out.bin");
+  EXPECT_EQ(ToHex(out.substr(static_cast<size_t>(game.File.Walked[0]), 17)),
+            ToHex(::Hex("08 4C 00 69 00 7B 00 6E 00 65 00 7D 00 20 00 31 00")));
+}
+
+// Bad input: one line on stderr, exit code 2, and no output file.
+struct TBadInput {
+  const char* Name;
+  const char* Command;                                           // dump or insert
+  std::function<std::vector<std::wstring>(const TGame&)> Arguments;  // after PLUGIN FILE, before -o
+  const char* Error;                                             // a part of the line
+};
+
+void PrintTo(const TBadInput& c, std::ostream* out) { *out << c.Name; }
+
+class DumpInsertBadInputTest : public ::testing::TestWithParam<TBadInput> {};
+
+TEST_P(DumpInsertBadInputTest, GivesOneLineAndNoOutput) {
+  const TBadInput& c = GetParam();
+  TGame game("CountedWide");
+  TToolRun made = game.Run(L"dump", {L"--pointers", Wide(game.File.Pointers), L"--walk", Wide(game.File.Walk),
+                                     L"--text", L"utf16le", L"-o", game.Work.Path(L"strings.po")});
+  ASSERT_EQ(made.ExitCode, 0u) << made.Err;
+  std::vector<std::wstring> arguments = c.Arguments(game);
+  const wchar_t* output = std::string(c.Command) == "dump" ? L"new.po" : L"out.bin";
+  if (std::find(arguments.begin(), arguments.end(), L"-o") == arguments.end())
+    arguments.insert(arguments.end(), {L"-o", game.Work.Path(output)});
+  const std::vector<std::wstring> before = game.Work.Names();
+  TToolRun run = game.Run(Wide(c.Command).c_str(), arguments);
+  EXPECT_EQ(run.ExitCode, 2u) << run.Err;
+  EXPECT_EQ(Lines(run.Err), 1u) << run.Err;
+  EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(game.Work.Names(), before);  // no output, no temporary file
+  EXPECT_EQ(game.Work.Read(L"game.bin"), game.File.Data);
+}
+
+// The PO that dump wrote, changed by `change`, in a file of the folder.
+std::wstring ChangedDump(const TGame& game, const std::function<void(std::string&)>& change,
+                         const wchar_t* name = L"changed.po") {
+  std::string po = game.Work.Read(L"strings.po");
+  change(po);
+  return game.Work.Write(name, po);
+}
+
+std::vector<std::wstring> Blocks(const TGame& game) {
+  return {L"--pointers", Wide(game.File.Pointers), L"--walk", Wide(game.File.Walk), L"--text", L"utf16le"};
+}
+
+std::vector<std::wstring> With(std::vector<std::wstring> head, const std::vector<std::wstring>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DumpInsertBadInputTest,
+    ::testing::Values(
+        TBadInput{"PoThatDoesNotParse", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) { po += "msgid \"x\"\nbogus\n"; })});
+                  },
+                  "changed.po line "},
+        TBadInput{"EntryOutsideTheFile", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  po += "\nmsgctxt \"0x00100000\"\nmsgid \"x\"\nmsgstr \"y\"\n";
+                                })});
+                  },
+                  "the entry at 0x00100000 lies outside the data"},
+        TBadInput{"EntryThatIsNoStringOfTheJob", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  po += "\nmsgctxt \"0x00000001\"\nmsgid \"x\"\nmsgstr \"y\"\n";
+                                })});
+                  },
+                  "the entry at 0x00000001 is no string of the job's blocks"},
+        TBadInput{"OverlappingBlocks", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {L"--walk", L"0x0..0x20", g.Work.Path(L"strings.po")});
+                  },
+                  "blocks overlap"},
+        TBadInput{"OverlappingBlocksInADump", "dump",
+                  [](const TGame& g) { return With(Blocks(g), {L"--at", L"0xc"}); }, "blocks overlap"},
+        TBadInput{"SpaceOverAStringThatStays", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {L"--space", Wide(Hex(g.File.Walked[1]) + "..") , g.Work.Path(L"strings.po")});
+                  },
+                  "which stays where it is"},
+        TBadInput{"SpaceOverTheTable", "insert",
+                  [](const TGame& g) { return With(Blocks(g), {L"--space", L"0x0..0x10", g.Work.Path(L"strings.po")}); },
+                  "of the table of --pointers"},
+        TBadInput{"TableThatDoesNotParse", "dump",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--walk", Wide(g.File.Walk), L"--table",
+                                                     g.Work.Write(L"game.tbl", "41=A\n4g=B\n")};
+                  },
+                  "game.tbl line 2"},
+        TBadInput{"TableThatDoesNotParseOnInsert", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--walk", Wide(g.File.Walk), L"--table",
+                                                     g.Work.Write(L"game.tbl", "41=A\nB\n"), g.Work.Path(L"strings.po")};
+                  },
+                  "game.tbl line 2"},
+        TBadInput{"JobWithAnUnknownKey", "dump",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--job", g.Work.Write(L"bad.json", R"({"blocks": []})")};
+                  },
+                  "bad.json: unknown key \"blocks\""},
+        TBadInput{"JobThatDoesNotParse", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--job", g.Work.Write(L"bad.json", "{\n\"walk\": ,\n}"),
+                                                     g.Work.Path(L"strings.po")};
+                  },
+                  "bad.json: line 2"},
+        TBadInput{"DumpOfOtherData", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  const size_t at = po.find("SHA256: ") + 8;
+                                  po[at] = po[at] == '0' ? '1' : '0';
+                                })});
+                  },
+                  "--force inserts it all the same"},
+        TBadInput{"DumpThroughAnotherView", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--walk", Wide(g.File.Walk),
+                                                     L"--text", L"latin1", g.Work.Path(L"strings.po")};
+                  },
+                  "was made through utf16le, not latin1"},
+        TBadInput{"TranslationTheViewCannotWrite", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  const size_t at = po.find("msgstr \"\"", po.find("msgctxt"));
+                                  po.replace(at, 9, "msgstr \"\\\\xzz\"");
+                                })});
+                  },
+                  "the translation at 0x"},
+        TBadInput{"OutputThatIsFile", "insert",
+                  [](const TGame& g) { return With(Blocks(g), {g.Work.Path(L"strings.po"), L"-o", g.Data}); },
+                  "OUT is FILE itself"},
+        TBadInput{"DumpOfNoKnownKind", "insert",
+                  [](const TGame& g) { return With(Blocks(g), {g.Work.Write(L"strings.txt", "")}); },
+                  "a .po file (gettext) or a .csv file"},
+        TBadInput{"NoBlocks", "dump", [](const TGame&) { return std::vector<std::wstring>{}; },
+                  "no strings to take"}));
+
+}  // namespace

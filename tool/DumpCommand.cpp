@@ -1,0 +1,57 @@
+// tbx dump: the strings of a job's blocks, read through the plug-in, out to a
+// PO or CSV file, one entry per string.
+#include <future>
+
+#include "Commands.h"
+#include "Console.h"
+#include "Files.h"
+#include "Session.h"
+#include "Sha256.h"
+#include "ToolError.h"
+#include "translating/DumpFiles.h"
+#include "translating/JobSettings.h"
+#include "translating/JobStrings.h"
+#include "translation/Report.h"
+
+int RunDump(const TTranslateOptions& options) {
+  if (options.Output.empty()) throw TToolError("dump needs -o strings.po (or strings.csv)");
+  const TDumpFormat format = DumpFormatOf(options.Output);
+  TJob given = options.Given;
+  TakePluginAndFile(options.Arguments, &given);
+  const TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  const std::string data = ReadWholeFile(job.File);
+  if (SameFile(job.File, options.Output)) throw TToolError("-o names FILE itself; the dump goes to a file of its own");
+  CheckBlocks(job.Blocks, static_cast<int64_t>(data.size()));
+  // Hashing a large file takes as long as reading its strings: side by side.
+  std::future<std::string> sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
+
+  TSession session;
+  OpenSession(session, job.Plugin, options.Allocator);
+  session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
+
+  TDumpHeader header;
+  header.Plugin = BaseName(job.Plugin);
+  header.Source = BaseName(job.File);
+  header.SourceSize = data.size();
+  header.SourceSha256 = sha.get();
+  if (job.Text.Table) header.Table = job.Text.TableName;
+  else header.Text = job.Text.View.Name;
+  TDumpReport report;
+  report.Output = options.Output;
+  report.Strings = static_cast<int64_t>(strings.Strings.size());
+  report.SkippedPointers = strings.SkippedPointers;
+  report.Missing = strings.Missing;
+  for (const TJobString& string : strings.Strings) {
+    report.Pointers += string.Pointers.Count;
+    report.Shared += string.Pointers.Count > 1;
+    report.Cut += string.Cut;
+    report.Differ += !string.Same;
+  }
+  WriteFileAtomically(options.Output, DumpText(DumpOf(strings, job.Blocks, header), format));
+  std::string warnings;
+  for (const std::string& line : strings.Warnings) warnings += line + "\n";
+  if (!warnings.empty()) Err(warnings);
+  Out(options.Json ? JsonLine(DumpReportJson(report)) : DumpReportText(report));
+  return DoneExit;
+}

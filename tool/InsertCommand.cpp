@@ -1,0 +1,69 @@
+// tbx insert: the translations of a PO or CSV dump written back into a copy of
+// the file, each through the plug-in, in place or moved behind its pointers.
+#include <algorithm>
+#include <future>
+
+#include "Commands.h"
+#include "Console.h"
+#include "Files.h"
+#include "Session.h"
+#include "Sha256.h"
+#include "ToolError.h"
+#include "translating/DumpFiles.h"
+#include "translating/JobSettings.h"
+#include "translating/JobStrings.h"
+#include "translating/Translations.h"
+#include "translation/Placement.h"
+#include "translation/Report.h"
+
+int RunInsert(const TTranslateOptions& options) {
+  if (options.Arguments.empty()) throw TToolError("insert needs the dump: strings.po or strings.csv");
+  std::vector<std::string> words = options.Arguments;
+  const std::string dumpPath = words.back();
+  words.pop_back();
+  TJob given = options.Given;
+  TakePluginAndFile(words, &given);
+  TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
+  if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
+  const std::string data = ReadWholeFile(job.File);
+  if (!options.InPlace && SameFile(job.File, output))
+    throw TToolError("OUT is FILE itself; give --in-place to write over it");
+  const int64_t size = static_cast<int64_t>(data.size());
+  CheckBlocks(job.Blocks, size);
+  // Hashing a large file takes as long as reading a dump of it: side by side.
+  std::future<std::string> sha;
+  if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
+  const TDump dump = ReadDumpFile(dumpPath);
+  TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
+
+  TSession session;
+  OpenSession(session, job.Plugin, options.Allocator);
+  session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks);
+  if (!job.Space.Ranges.empty()) CheckSpace(job.Space.Ranges, size, RangesToKeep(strings, job.Blocks));
+  const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
+
+  TInsertReport report;
+  report.Output = output;
+  report.OldSize = size;
+  report.Strings = static_cast<int64_t>(strings.Strings.size());
+  TInsertStrings places;
+  StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
+  const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
+  const std::string out = ApplyPlan(data, places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
+  CheckInPlace(session.Plugin, out, places, plan, &report);
+  CountPlan(plan, places.Places, &report);
+  report.Filled = job.Fill.has_value();
+  report.Size = static_cast<int64_t>(out.size());
+  WriteFileAtomically(output, out);
+
+  std::stable_sort(report.Problems.begin(), report.Problems.end(),
+                   [](const TInsertProblem& a, const TInsertProblem& b) { return a.Position < b.Position; });
+  std::string lines;
+  for (const std::string& line : strings.Warnings) lines += line + "\n";
+  for (const TInsertProblem& problem : report.Problems) lines += ProblemLine(problem);
+  if (!lines.empty()) Err(lines);
+  Out(options.Json ? JsonLine(InsertReportJson(report)) : InsertReportText(report));
+  return report.Problems.empty() ? DoneExit : IncompleteExit;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "../translation/Entry.h"
+
+// Dump files by their extension: .po for gettext, .csv for spreadsheets.
+
+enum class TDumpFormat { Po, Csv };
+
+// Throws TToolError for a name that ends in neither (in any case).
+TDumpFormat DumpFormatOf(const std::string& path);
+
+std::string DumpText(const TDump& dump, TDumpFormat format);
+
+// Throws TToolError "NAME line N: what is wrong" for a file that does not parse.
+TDump ReadDumpFile(const std::string& path);
+
+struct TJobSettings;
+
+// Throws TToolError, unless `force`, for a dump made from other data than the
+// job's file (whose SHA-256 is `sha`) or through another view or table than
+// the job's. A job that gives neither takes the dump's view. `dumpName` names
+// the dump.
+void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
+                    TJobSettings* job);

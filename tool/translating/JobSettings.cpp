@@ -1,0 +1,75 @@
+#include "JobSettings.h"
+
+#include "../Files.h"
+#include "../ToolError.h"
+#include "../text/Escapes.h"
+#include "../text/ViewNames.h"
+
+namespace {
+
+uint8_t ParseFill(const std::string& fill) {
+  if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
+    throw TToolError("bad --fill '" + fill + "': one byte as two hex digits, such as 00 or 20");
+  return static_cast<uint8_t>(HexDigitValue(fill[0]) * 16 + HexDigitValue(fill[1]));
+}
+
+}  // namespace
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TJob MergedJob(const std::string& jobPath, const TJob& given) {
+  if (jobPath.empty()) return given;
+  TJob job;
+  std::string error;
+  if (!ReadJob(ReadWholeFile(jobPath), &job, &error)) throw TToolError(jobPath + ": " + error);
+  TakePathsFromJobFolder(&job, jobPath);
+  return MergeJob(job, given);
+}
+
+TJobSettings SettingsOf(const TJob& job) {
+  TJobSettings settings;
+  settings.Plugin = job.Plugin;
+  settings.File = job.File;
+  if (settings.Plugin.empty() || settings.File.empty())
+    throw TToolError("give PLUGIN and FILE, or a --job that names them");
+
+  for (const std::string& walk : job.Walk) settings.Blocks.push_back(ParseWalk(walk));
+  std::vector<std::string> positions;
+  for (const std::string& at : job.At) {
+    if (at.size() > 1 && at[0] == '@')
+      settings.Blocks.push_back(ParseAtList(ReadWholeFile(at.substr(1)), at.substr(1)));
+    else
+      positions.push_back(at);
+  }
+  if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions));
+  for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers));
+  if (settings.Blocks.empty())
+    throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers SPEC (or a --job with them)");
+
+  if (!job.Table.empty() && !job.Text.empty())
+    throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");
+  if (!job.Table.empty()) {
+    settings.Text.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(job.Table), job.Table));
+    settings.Text.TableName = job.Table;
+    settings.TextGiven = true;
+  } else if (!job.Text.empty()) {
+    std::string error;
+    if (!ViewNamed(job.Text, &settings.Text.View, &error)) throw TToolError("--text: " + error);
+    settings.TextGiven = true;
+  }
+  if (!job.Fill.empty()) settings.Fill = ParseFill(job.Fill);
+  for (const std::string& space : job.Space) AddSpace(settings.Space, space);
+  return settings;
+}
+
+void TakePluginAndFile(const std::vector<std::string>& words, TJob* given) {
+  if (words.empty()) return;
+  if (words.size() != 2)
+    throw TToolError("give PLUGIN and FILE, or neither with a --job that names them (" + std::to_string(words.size()) +
+                     " given)");
+  given->Plugin = words[0];
+  given->File = words[1];
+}

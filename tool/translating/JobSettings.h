@@ -1,0 +1,37 @@
+#pragma once
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../text/TextCoding.h"
+#include "../translation/Blocks.h"
+#include "../translation/Job.h"
+#include "../translation/Packing.h"
+
+// The settings of dump and insert, parsed: a job file under the command line.
+struct TJobSettings {
+  std::string Plugin, File;
+  std::vector<TBlock> Blocks;
+  TTextCoding Text;
+  bool TextGiven = false;  // a view or table was given; else the view is latin1
+  std::optional<uint8_t> Fill;
+  TSpace Space;
+};
+
+// The job file at `jobPath` (none when empty), its paths taken from its
+// folder, under what the command line gave. Throws TToolError naming the job
+// file for one that does not read or parse.
+TJob MergedJob(const std::string& jobPath, const TJob& given);
+
+// Parses every value and reads the --at lists and the character table. Throws
+// TToolError for a bad value, a missing PLUGIN or FILE, or no block.
+TJobSettings SettingsOf(const TJob& job);
+
+// The name of a path without its folders.
+std::string BaseName(const std::string& path);
+
+// PLUGIN and FILE from the command line's words: none (from the job) or both.
+// Throws TToolError for any other number.
+void TakePluginAndFile(const std::vector<std::string>& words, TJob* given);

@@ -1,0 +1,224 @@
+#include "JobStrings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "../StringExtent.h"
+#include "../WriteBack.h"
+
+namespace {
+
+std::string Hex(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(value < 0 ? -value : value));
+  return text;
+}
+
+// A position that an --at block or a pointer names.
+struct TRequest {
+  int64_t Position = 0;
+  int Block = -1;          // the --at block, or -1 for a pointer
+  TPointerOf Pointer;
+};
+
+class TReader {
+ public:
+  TReader(THostPlugin& plugin, const std::string& data, TJobStrings& strings, const TTextCoding* show)
+      : plugin_(plugin), data_(data), strings_(strings), show_(show), needEnd_(plugin.NeedEnd()) {}
+
+  // The string at `position` into *string; false for none.
+  bool Read(int64_t position, TJobString* string) {
+    TStringExtent found;
+    if (!ExtentAt(plugin_, data_, static_cast<int32_t>(position), &found)) return false;
+    if (!warned_) {
+      const std::string warning = RuleWarning(found, position);
+      warned_ = !warning.empty();
+      if (warned_) strings_.Warnings.push_back(warning.substr(0, warning.size() - 1));
+    }
+    string->Position = static_cast<int32_t>(position);
+    string->Extent = found.Extent;
+    string->ExtentExact = found.Exact;
+    string->Stored = static_cast<uint32_t>(found.Stored.size());
+    string->Same = found.Same;
+    // Cut strings reach the end of the data, so one more byte there tells.
+    const std::string& bytes = found.Bytes;
+    if (position + found.Extent >= static_cast<int64_t>(data_.size())) {
+      string->Cut = ReadBack(plugin_, data_.substr(static_cast<size_t>(position)) + '\0').size() > bytes.size();
+      plugin_.SetVariables(data_.data(), static_cast<int32_t>(data_.size()));
+    }
+    const size_t end = needEnd_ && !string->Cut && !bytes.empty() ? 1 : 0;
+    string->End = bytes.substr(bytes.size() - end);
+    if (show_) {
+      string->TextAt = strings_.Texts.size();
+      AppendShownBytes(*show_, end ? bytes.substr(0, bytes.size() - end) : bytes, strings_.Texts);
+      string->TextSize = strings_.Texts.size() - string->TextAt;
+    }
+    return true;
+  }
+
+  void Walk(const TBlock& block, int number) {
+    const int64_t end = std::min<int64_t>(block.Range.End, static_cast<int64_t>(data_.size()));
+    for (int64_t at = block.Range.Begin; at < end;) {
+      TJobString string;
+      const char* stop = !Read(at, &string) ? "no string there"
+                         : string.Extent == 0 ? "the string there occupies 0 bytes"
+                                              : nullptr;
+      if (stop) {
+        strings_.Warnings.push_back("tbx: warning: " + BlockName(block) + " stopped at " + Hex(at) + ": " + stop);
+        return;
+      }
+      string.Block = number;
+      at += string.Extent;
+      walked_.push_back(std::move(string));
+    }
+  }
+
+  void Positions(const TBlock& block, int number) {
+    for (int64_t position : block.Positions) {
+      TRequest request;
+      request.Position = position;
+      request.Block = number;
+      requests_.push_back(request);
+    }
+  }
+
+  void Pointers(const TBlock& block) {
+    const size_t table = strings_.Tables.size();
+    strings_.Tables.push_back(block.Table);
+    TPointersRead read = ReadPointers(block.Table, data_);
+    for (const TPointer& pointer : read.Outside) {
+      ++strings_.SkippedPointers;
+      strings_.Warnings.push_back("tbx: warning: pointer " + std::to_string(pointer.Index) + " at " + Hex(pointer.Place) +
+                                  " of " + BlockName(block) + " leads to " + Hex(pointer.Target) +
+                                  ", outside the data (" + std::to_string(data_.size()) + " bytes); skipped");
+    }
+    requests_.reserve(requests_.size() + read.Pointers.size());
+    for (const TPointer& pointer : read.Pointers) {
+      TRequest request;
+      request.Position = pointer.Target;
+      request.Pointer = {table, pointer};
+      requests_.push_back(request);
+    }
+  }
+
+  // The walked strings and those the requests name, each once, in order.
+  void Finish(const std::vector<TBlock>& blocks) {
+    auto byPosition = [](const auto& a, const auto& b) { return a.Position < b.Position; };
+    std::sort(walked_.begin(), walked_.end(), byPosition);
+    std::stable_sort(requests_.begin(), requests_.end(), byPosition);
+    std::vector<TJobString>& out = strings_.Strings;
+    out.reserve(walked_.size() + requests_.size());
+    size_t w = 0;
+    for (size_t r = 0; r < requests_.size();) {
+      const int64_t position = requests_[r].Position;
+      while (w < walked_.size() && walked_[w].Position < position) out.push_back(std::move(walked_[w++]));
+      TJobString string;
+      bool found = w < walked_.size() && walked_[w].Position == position;
+      if (found) string = std::move(walked_[w++]);
+      else found = Read(position, &string);
+      string.Pointers.First = static_cast<uint32_t>(strings_.Pointers.size());
+      for (; r < requests_.size() && requests_[r].Position == position; ++r) {
+        const TRequest& request = requests_[r];
+        if (!found) {
+          ++strings_.Missing;
+          strings_.Warnings.push_back(
+              "tbx: warning: " +
+              (request.Block >= 0 ? "--at " + Hex(position)
+                                  : "pointer " + std::to_string(request.Pointer.Pointer.Index) + " at " +
+                                        Hex(request.Pointer.Pointer.Place) + " of " +
+                                        BlockName(blocks[BlockOfTable(blocks, request.Pointer.Table)])) +
+              ": the plug-in reads no string at " + Hex(position) + "; skipped");
+        } else if (request.Block >= 0) {
+          if (string.Block < 0 || request.Block < string.Block) string.Block = request.Block;
+        } else {
+          strings_.Pointers.push_back(request.Pointer);
+        }
+      }
+      string.Pointers.Count = static_cast<uint32_t>(strings_.Pointers.size()) - string.Pointers.First;
+      if (found) out.push_back(std::move(string));
+    }
+    while (w < walked_.size()) out.push_back(std::move(walked_[w++]));
+  }
+
+ private:
+  static size_t BlockOfTable(const std::vector<TBlock>& blocks, size_t table) {
+    for (size_t b = 0; b < blocks.size(); ++b)
+      if (blocks[b].Kind == TBlock::Pointers && table-- == 0) return b;
+    return 0;
+  }
+
+  THostPlugin& plugin_;
+  const std::string& data_;
+  TJobStrings& strings_;
+  const TTextCoding* show_;
+  const bool needEnd_;
+  bool warned_ = false;
+  std::vector<TJobString> walked_;
+  std::vector<TRequest> requests_;
+};
+
+}  // namespace
+
+TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks,
+                           const TTextCoding* show) {
+  TJobStrings strings;
+  TReader reader(plugin, data, strings, show);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const TBlock& block = blocks[b];
+    if (block.Kind == TBlock::Walk) reader.Walk(block, static_cast<int>(b));
+    if (block.Kind == TBlock::At) reader.Positions(block, static_cast<int>(b));
+    if (block.Kind == TBlock::Pointers) reader.Pointers(block);
+  }
+  reader.Finish(blocks);
+  return strings;
+}
+
+std::string_view TextOf(const TJobStrings& strings, const TJobString& string) {
+  return std::string_view(strings.Texts).substr(string.TextAt, string.TextSize);
+}
+
+TDump DumpOf(const TJobStrings& strings, const std::vector<TBlock>& blocks, const TDumpHeader& header) {
+  std::vector<std::string> tables;
+  for (const TBlock& block : blocks)
+    if (block.Kind == TBlock::Pointers) tables.push_back(BlockName(block));
+  TDump dump;
+  dump.Header = header;
+  dump.Entries.resize(strings.Strings.size());
+  for (size_t i = 0; i < strings.Strings.size(); ++i) {
+    const TJobString& string = strings.Strings[i];
+    TEntry& entry = dump.Entries[i];
+    entry.Position = string.Position;
+    entry.Text = TextOf(strings, string);
+    entry.Extent = static_cast<uint32_t>(string.Extent);
+    entry.Stored = string.Stored;
+    entry.Pointers.resize(string.Pointers.Count);
+    for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
+      const TPointerOf& of = strings.Pointers[string.Pointers.First + k];
+      // "3 at 0x00000106 (--pointers 0x100,40,2,le)"
+      char head[48];
+      std::snprintf(head, sizeof head, "%lld at 0x%08llx (", static_cast<long long>(of.Pointer.Index),
+                    static_cast<unsigned long long>(of.Pointer.Place));
+      std::string& line = entry.Pointers[k];
+      line.reserve(std::strlen(head) + tables[of.Table].size() + 1);
+      line.append(head).append(tables[of.Table]).append(")");
+    }
+    entry.Cut = string.Cut;
+    entry.WritesBackDifferently = !string.Same;
+  }
+  return dump;
+}
+
+std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vector<TBlock>& blocks) {
+  std::vector<TNamedRange> ranges;
+  for (const TBlock& block : blocks)
+    if (block.Kind == TBlock::Pointers)
+      ranges.push_back({{block.Table.Start, TableEnd(block.Table)}, "the table of " + BlockName(block)});
+  for (const TJobString& string : strings.Strings)
+    if (string.Pointers.Count == 0)
+      ranges.push_back({{string.Position, string.Position + string.Extent},
+                        "the string at " + Hex(string.Position) + " of " +
+                            BlockName(blocks[static_cast<size_t>(string.Block)]) + ", which stays where it is"});
+  return ranges;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../text/TextCoding.h"
+#include "../translation/Blocks.h"
+#include "../translation/Entry.h"
+#include "../translation/Placement.h"
+#include "host/HostPlugin.h"
+
+// The strings of a job's blocks, read through the plug-in: what dump writes
+// out and insert writes back. A job may hold hundreds of thousands of them,
+// so their texts and pointers lie in one buffer each.
+
+struct TJobString {
+  int32_t Position = 0;
+  int64_t Extent = 0;        // the bytes it occupies (StringExtent.h)
+  bool ExtentExact = false;
+  uint32_t Stored = 0;       // the bytes that writing it back unchanged stores
+  bool Same = false;         // and those bytes are the ones there
+  bool Cut = false;          // the end of the data cut it: one more byte would make it longer
+  // Where the plug-in wants its strings to end (NeedEnd): the last byte that
+  // GetStrings gives, which the text leaves out and insert puts back. Empty
+  // for a cut string.
+  std::string End;
+  size_t TextAt = 0, TextSize = 0;  // its text in TJobStrings::Texts: the string but End, shown
+  int Block = -1;                   // the first --walk or --at block that names it, else -1
+  TPointerRun Pointers;             // in TJobStrings::Pointers, by table and index
+};
+
+struct TJobStrings {
+  std::vector<TPointerTable> Tables;   // the --pointers blocks, in order
+  std::vector<TJobString> Strings;     // by position, each once
+  std::vector<TPointerOf> Pointers;    // the pointers that lead to them, string by string
+  std::string Texts;                   // read only for a dump
+  std::vector<std::string> Warnings;   // lines for stderr: skipped pointers, walks that stopped, ...
+  int64_t SkippedPointers = 0;         // they lead outside the data
+  int64_t Missing = 0;                 // --at positions and pointers where the plug-in gives no string
+};
+
+// `data` must be the plug-in's data view; it is again afterwards. The blocks
+// must have passed CheckBlocks. With `show`, the strings' texts are read too.
+TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks,
+                           const TTextCoding* show = nullptr);
+
+std::string_view TextOf(const TJobStrings& strings, const TJobString& string);
+
+// One entry per string, with its notes, under `header`.
+TDump DumpOf(const TJobStrings& strings, const std::vector<TBlock>& blocks, const TDumpHeader& header);
+
+// What packing must not take: the tables, and the strings without pointers,
+// which stay where they are. For CheckSpace.
+std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vector<TBlock>& blocks);

@@ -1,0 +1,93 @@
+#include "Translations.h"
+
+#include <algorithm>
+
+#include "../PluginCalls.h"
+#include "../ToolError.h"
+#include "../WriteBack.h"
+
+std::vector<std::optional<std::string>> TranslationsOf(const TDump& dump, const TJobStrings& strings, int64_t dataSize,
+                                                       bool fuzzy, const std::string& dumpName) {
+  std::vector<std::optional<std::string>> translations(strings.Strings.size());
+  for (const TEntry& entry : dump.Entries) {
+    const std::string where = dumpName + ": the entry at " + PositionText(entry.Position);
+    if (entry.Position >= dataSize)
+      throw TToolError(where + " lies outside the data (" + std::to_string(dataSize) + " bytes)");
+    auto found = std::lower_bound(strings.Strings.begin(), strings.Strings.end(), entry.Position,
+                                  [](const TJobString& s, int32_t position) { return s.Position < position; });
+    if (found == strings.Strings.end() || found->Position != entry.Position)
+      throw TToolError(where + " is no string of the job's blocks; give the blocks the dump was made with");
+    if (entry.Translation && (!entry.Fuzzy || fuzzy))
+      translations[static_cast<size_t>(found - strings.Strings.begin())] = *entry.Translation;
+  }
+  return translations;
+}
+
+bool EncodeTranslation(THostPlugin& plugin, const TTextCoding& coding, const std::string& shown,
+                       const std::string& end, TTranslated* translated, std::string* error) {
+  if (!WriteText(coding, shown, &translated->Meant, error)) return false;
+  translated->Meant += end;
+  TPiece piece;
+  piece.Bytes = translated->Meant;
+  translated->Bytes = Encode(plugin, {piece});
+  translated->ReadsBack = ReadBack(plugin, translated->Bytes);
+  return true;
+}
+
+void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data, const TJobStrings& strings,
+                    const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
+                    TInsertStrings* out, TInsertReport* report) {
+  TInsertStrings& places = *out;
+  places.Places.resize(strings.Strings.size());
+  places.ReadsBack.resize(strings.Strings.size());
+  // Where each string's new bytes start in places.Bytes, and how many.
+  std::vector<std::pair<size_t, size_t>> spans(strings.Strings.size());
+  for (size_t i = 0; i < places.Places.size(); ++i) {
+    const TJobString& string = strings.Strings[i];
+    TStringToPlace& place = places.Places[i];
+    place.Position = string.Position;
+    place.Extent = string.Extent;
+    place.Pointers = string.Pointers;
+    if (!translations[i]) continue;
+    ++report->Translated;
+    TTranslated translated;
+    std::string error;
+    if (!EncodeTranslation(plugin, coding, *translations[i], string.End, &translated, &error))
+      throw TToolError(dumpName + ": the translation at " + PositionText(string.Position) + ": " + error);
+    const bool same = static_cast<int64_t>(translated.Bytes.size()) == string.Extent &&
+                      data.compare(static_cast<size_t>(string.Position), translated.Bytes.size(), translated.Bytes) == 0;
+    if (same) {
+      ++report->Unchanged;
+      continue;
+    }
+    place.Changed = true;
+    spans[i] = {places.Bytes.size(), translated.Bytes.size()};
+    places.Bytes += translated.Bytes;
+    places.ReadsBack[i] = translated.ReadsBack.size();
+    if (translated.ReadsBack != translated.Meant) {
+      ++report->Cut;
+      report->Problems.push_back({string.Position, "cut",
+                                  "the translation gives " + std::to_string(translated.Meant.size()) +
+                                      " bytes, but reading back what the plug-in wrote gives " +
+                                      std::to_string(translated.ReadsBack.size())});
+    }
+  }
+  for (size_t i = 0; i < places.Places.size(); ++i)
+    if (places.Places[i].Changed)
+      places.Places[i].NewBytes = std::string_view(places.Bytes).substr(spans[i].first, spans[i].second);
+}
+
+void CheckInPlace(THostPlugin& plugin, const std::string& out, const TInsertStrings& strings, const TPlan& plan,
+                  TInsertReport* report) {
+  plugin.SetVariables(out.data(), static_cast<int32_t>(out.size()));
+  for (size_t i = 0; i < strings.Places.size(); ++i) {
+    const TPlace& place = plan.Places[i];
+    if (!Written(place.Outcome)) continue;
+    std::string inPlace;
+    StringAt(plugin, static_cast<int32_t>(place.Position), &inPlace);
+    if (inPlace.size() <= strings.ReadsBack[i]) continue;
+    report->Problems.push_back({place.Position, "runs on",
+                                "it reads back as " + std::to_string(inPlace.size()) + " bytes in the output, " +
+                                    std::to_string(strings.ReadsBack[i]) + " on its own: it runs into what follows"});
+  }
+}
