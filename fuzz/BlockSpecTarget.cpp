@@ -10,7 +10,8 @@
 #include "../tool/ToolError.h"
 #include "../tool/translation/Blocks.h"
 #include "../tool/translation/Packing.h"
-#include "FuzzRuntime.h"
+#include "DefaultMaxLen.h"
+#include "FileCheck.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ void CheckTable(const TPointerTable& table, std::string data) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=1024");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (size < 1) return 0;

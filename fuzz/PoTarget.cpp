@@ -5,7 +5,13 @@
 #include <string>
 
 #include "../tool/translation/Po.h"
+#include "DefaultMaxLen.h"
 #include "FileCheck.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=2048");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string text(reinterpret_cast<const char*>(input), size);
