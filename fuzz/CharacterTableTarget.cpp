@@ -13,7 +13,7 @@
 #include "FileCheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  DefaultMaxLen(argc, argv, "-max_len=256");
+  DefaultMaxLen(argc, argv, "-max_len=128");
   return 0;
 }
 

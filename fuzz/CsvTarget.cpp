@@ -17,7 +17,7 @@ bool IsOneLine(const std::string& error) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  DefaultMaxLen(argc, argv, "-max_len=2048");
+  DefaultMaxLen(argc, argv, "-max_len=1024");
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "FileCheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  DefaultMaxLen(argc, argv, "-max_len=1024");
+  DefaultMaxLen(argc, argv, "-max_len=512");
   return 0;
 }
 

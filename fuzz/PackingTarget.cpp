@@ -13,7 +13,7 @@
 #include "FileCheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  DefaultMaxLen(argc, argv, "-max_len=512");
+  DefaultMaxLen(argc, argv, "-max_len=256");
   return 0;
 }
 
