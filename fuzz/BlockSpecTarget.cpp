@@ -56,6 +56,7 @@ void CheckTable(const TPointerTable& table, std::string data) {
 
 }  // namespace
 
+// Past 1 KB, inputs reached only more of the library's merge sort.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultMaxLen(argc, argv, "-max_len=1024");
   return 0;

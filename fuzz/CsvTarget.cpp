@@ -16,6 +16,8 @@ bool IsOneLine(const std::string& error) {
 
 }  // namespace
 
+// Past 1 KB, files reached only more of the library's sort of entries and
+// its printing of wider numbers.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultMaxLen(argc, argv, "-max_len=1024");
   return 0;

@@ -9,6 +9,7 @@
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
+// Past 512 bytes, job files reached no branch that shorter ones missed.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultMaxLen(argc, argv, "-max_len=512");
   return 0;

@@ -12,6 +12,8 @@
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
+// 63 records reach all of the packing; longer inputs reached only more passes
+// of the library's merge sort, which 63 elements can reach too.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultMaxLen(argc, argv, "-max_len=256");
   return 0;

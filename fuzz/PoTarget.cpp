@@ -8,6 +8,7 @@
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
+// Past 2 KB, files reached only more of the library's sort of entries.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultMaxLen(argc, argv, "-max_len=2048");
   return 0;
