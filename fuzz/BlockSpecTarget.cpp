@@ -10,7 +10,8 @@
 #include "../tool/ToolError.h"
 #include "../tool/translation/Blocks.h"
 #include "../tool/translation/Packing.h"
-#include "FuzzRuntime.h"
+#include "DefaultMaxLen.h"
+#include "FileCheck.h"
 
 namespace {
 
@@ -33,23 +34,33 @@ void CheckTable(const TPointerTable& table, std::string data) {
     FUZZ_CHECK(WritePointer(table, pointer, pointer.Target, data, &error));
   }
   FUZZ_CHECK(data == before);
-  // Each pointer to the far end of the data, where that fits.
+  // Each pointer to the far end of the data, where that fits; a write may
+  // change its pointer's bytes and no others.
+  std::string expected = before;
   for (const TPointer& pointer : read.Pointers) {
     const int64_t position = size - 1 - pointer.Target;
+    const size_t place = static_cast<size_t>(pointer.Place);
     std::string error;
-    const std::string unchanged = data;
     if (WritePointer(table, pointer, position, data, &error)) {
-      FUZZ_CHECK(LoadValue(&data[static_cast<size_t>(pointer.Place)], table.Size, table.BigEndian) + table.Base ==
-                 position);
+      FUZZ_CHECK(data.size() == expected.size());
+      FUZZ_CHECK(LoadValue(&data[place], table.Size, table.BigEndian) + table.Base == position);
+      memcpy(&expected[place], &data[place], static_cast<size_t>(table.Size));
     } else {
-      FUZZ_CHECK(!error.empty() && data == unchanged);
+      FUZZ_CHECK(!error.empty());
     }
+    FUZZ_CHECK(data == expected);
   }
   for (const TPointedString& string : PointedStrings(read.Pointers))
     for (size_t i : string.Pointers) FUZZ_CHECK(read.Pointers[i].Target == string.Position);
 }
 
 }  // namespace
+
+// Past 1 KB, inputs reached only more of the library's merge sort.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=1024");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   if (size < 1) return 0;

@@ -9,7 +9,14 @@
 #include "../tool/ToolError.h"
 #include "../tool/text/CharacterTable.h"
 #include "../tool/text/Escapes.h"
-#include "FuzzRuntime.h"
+#include "DefaultMaxLen.h"
+#include "FileCheck.h"
+
+// Inputs of up to 128 bytes reached every branch that 4 KB ones did.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=128");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const char* begin = reinterpret_cast<const char*>(input);

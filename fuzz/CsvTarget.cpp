@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../tool/translation/Csv.h"
+#include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
 namespace {
@@ -14,6 +15,13 @@ bool IsOneLine(const std::string& error) {
 }
 
 }  // namespace
+
+// Past 1 KB, files reached only more of the library's sort of entries and
+// its printing of wider numbers.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=1024");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string text(reinterpret_cast<const char*>(input), size);

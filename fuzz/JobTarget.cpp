@@ -6,7 +6,14 @@
 #include <string>
 
 #include "../tool/translation/Job.h"
+#include "DefaultMaxLen.h"
 #include "FileCheck.h"
+
+// Past 512 bytes, job files reached no branch that shorter ones missed.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=512");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string text(reinterpret_cast<const char*>(input), size);

@@ -5,7 +5,14 @@
 #include <string>
 
 #include "../tool/translation/Po.h"
+#include "DefaultMaxLen.h"
 #include "FileCheck.h"
+
+// Past 2 KB, files reached only more of the library's sort of entries.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  DefaultMaxLen(argc, argv, "-max_len=2048");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string text(reinterpret_cast<const char*>(input), size);
