@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string Hex(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(value < 0 ? -value : value));
-  return text;
-}
-
 // A position that an --at block or a pointer names.
 struct TRequest {
   int64_t Position = 0;
@@ -66,7 +59,7 @@ class TReader {
                          : string.Extent == 0 ? "the string there occupies 0 bytes"
                                               : nullptr;
       if (stop) {
-        strings_.Warnings.push_back("tbx: warning: " + BlockName(block) + " stopped at " + Hex(at) + ": " + stop);
+        strings_.Warnings.push_back("tbx: warning: " + BlockName(block) + " stopped at " + HexNumber(at) + ": " + stop);
         return;
       }
       string.Block = number;
@@ -90,8 +83,8 @@ class TReader {
     TPointersRead read = ReadPointers(block.Table, data_);
     for (const TPointer& pointer : read.Outside) {
       ++strings_.SkippedPointers;
-      strings_.Warnings.push_back("tbx: warning: pointer " + std::to_string(pointer.Index) + " at " + Hex(pointer.Place) +
-                                  " of " + BlockName(block) + " leads to " + Hex(pointer.Target) +
+      strings_.Warnings.push_back("tbx: warning: pointer " + std::to_string(pointer.Index) + " at " + HexNumber(pointer.Place) +
+                                  " of " + BlockName(block) + " leads to " + HexNumber(pointer.Target) +
                                   ", outside the data (" + std::to_string(data_.size()) + " bytes); skipped");
     }
     requests_.reserve(requests_.size() + read.Pointers.size());
@@ -125,11 +118,11 @@ class TReader {
           ++strings_.Missing;
           strings_.Warnings.push_back(
               "tbx: warning: " +
-              (request.Block >= 0 ? "--at " + Hex(position)
+              (request.Block >= 0 ? "--at " + HexNumber(position)
                                   : "pointer " + std::to_string(request.Pointer.Pointer.Index) + " at " +
-                                        Hex(request.Pointer.Pointer.Place) + " of " +
+                                        HexNumber(request.Pointer.Pointer.Place) + " of " +
                                         BlockName(blocks[BlockOfTable(blocks, request.Pointer.Table)])) +
-              ": the plug-in reads no string at " + Hex(position) + "; skipped");
+              ": the plug-in reads no string at " + HexNumber(position) + "; skipped");
         } else if (request.Block >= 0) {
           if (string.Block < 0 || request.Block < string.Block) string.Block = request.Block;
         } else {
@@ -218,7 +211,7 @@ std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vec
   for (const TJobString& string : strings.Strings)
     if (string.Pointers.Count == 0)
       ranges.push_back({{string.Position, string.Position + string.Extent},
-                        "the string at " + Hex(string.Position) + " of " +
+                        "the string at " + HexNumber(string.Position) + " of " +
                             BlockName(blocks[static_cast<size_t>(string.Block)]) + ", which stays where it is"});
   return ranges;
 }

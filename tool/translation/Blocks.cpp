@@ -47,13 +47,6 @@ int64_t ParsePosition(const std::string& text, const std::string& context, const
   return value;
 }
 
-std::string Hex(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(value < 0 ? -value : value));
-  return text;
-}
-
 std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
@@ -72,6 +65,13 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 }  // namespace
+
+std::string HexNumber(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(value < 0 ? -value : value));
+  return text;
+}
 
 TRange ParseRange(const std::string& spec, const std::string& option) {
   const std::string context = option + " '" + spec + "'";
@@ -158,14 +158,14 @@ TBlock ParsePointers(const std::string& spec) {
 }
 
 std::string RangeSpec(const TRange& range) {
-  return Hex(range.Begin) + ".." + (range.End == ToEnd ? "" : Hex(range.End));
+  return HexNumber(range.Begin) + ".." + (range.End == ToEnd ? "" : HexNumber(range.End));
 }
 
 std::string PointersSpec(const TPointerTable& table) {
-  std::string spec = Hex(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
+  std::string spec = HexNumber(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
                      (table.BigEndian ? ",be" : ",le");
   if (table.Step != table.Size || table.Base != 0) spec.append(",").append(std::to_string(table.Step));
-  if (table.Base != 0) spec.append(",").append(Hex(table.Base));
+  if (table.Base != 0) spec.append(",").append(HexNumber(table.Base));
   return spec;
 }
 
@@ -176,7 +176,7 @@ std::string BlockName(const TBlock& block) {
     case TBlock::At: break;
   }
   std::string name = "--at";
-  for (size_t i = 0; i < block.Positions.size() && i < 3; ++i) name.append(" ").append(Hex(block.Positions[i]));
+  for (size_t i = 0; i < block.Positions.size() && i < 3; ++i) name.append(" ").append(HexNumber(block.Positions[i]));
   if (block.Positions.size() > 3) name += " ...";
   return name;
 }
@@ -201,7 +201,7 @@ void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
   std::vector<TNamedRange> named;
   for (const TBlock& block : blocks) {
     for (const TRange& range : BlockRanges(block, dataSize)) {
-      std::string what = block.Kind == TBlock::At ? "--at " + Hex(range.Begin) : BlockName(block);
+      std::string what = block.Kind == TBlock::At ? "--at " + HexNumber(range.Begin) : BlockName(block);
       if (range.Begin >= dataSize) throw TToolError(what + " starts outside the data" + size);
       if (range.End > dataSize) throw TToolError(what + ": the table runs past the end of the data" + size);
       named.push_back({range, what});

@@ -46,6 +46,9 @@ TBlock ParseAtList(const std::string& contents, const std::string& name);
 TBlock ParsePointers(const std::string& spec);
 
 // The specs as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
+// A number as the specs write it: "0x1f", "-0x10".
+std::string HexNumber(int64_t value);
+
 std::string RangeSpec(const TRange& range);
 std::string PointersSpec(const TPointerTable& table);
 std::string BlockName(const TBlock& block);  // "--walk 0x100..0x200", "--at 0x40 0x80", ...

@@ -5,13 +5,6 @@
 
 namespace {
 
-std::string Hex(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(value < 0 ? -value : value));
-  return text;
-}
-
 std::string Bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 // In order, none empty, none touching another.
@@ -70,8 +63,8 @@ std::string PointerThatCannotHold(const TStringToPlace& string, const std::vecto
     const TPointerTable& table = tables[of.Table];
     const int64_t value = position - table.Base;
     if (value >= 0 && value < (int64_t(1) << (8 * table.Size))) continue;
-    return "pointer " + std::to_string(of.Pointer.Index) + " at " + Hex(of.Pointer.Place) + " of --pointers " +
-           PointersSpec(table) + " cannot hold its new position " + Hex(position) + " (the value " + Hex(value) +
+    return "pointer " + std::to_string(of.Pointer.Index) + " at " + HexNumber(of.Pointer.Place) + " of --pointers " +
+           PointersSpec(table) + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
            " does not fit in " + Bytes(table.Size) + ")";
   }
   return "";
