@@ -154,7 +154,7 @@ int wmain(int argc, wchar_t** argv) {
       fprintf(stderr, "cannot write %s\n", Utf8(data).c_str());
       return 1;
     }
-    const std::vector<std::wstring> job = {pluginPath, data, L"--pointers", Wide(workload.PointersSpec),
+    const std::vector<std::wstring> job = {pluginPath, data, L"--pointers", Wide(workload.PointersOption),
                                            L"--text", Wide(format.View), L"--allocator", Wide(allocatorPath)};
     auto with = [&](std::vector<std::wstring> head, std::vector<std::wstring> tail) {
       head.insert(head.end(), job.begin(), job.end());

@@ -79,7 +79,7 @@ TTranslationWorkload MakeTranslationWorkload(const TBenchPlugin& plugin, bool wi
     workload.Data += EncodedPiece(plugin, piece);
     workload.Pieces.push_back(std::move(piece));
   }
-  workload.PointersSpec = "0," + std::to_string(strings) + ",4,le";
+  workload.PointersOption = "0," + std::to_string(strings) + ",4,le";
   return workload;
 }
 

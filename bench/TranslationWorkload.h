@@ -11,7 +11,7 @@
 // at 0, then the strings it leads to, each written by the plug-in's own GetData.
 struct TTranslationWorkload {
   std::string Data;
-  std::string PointersSpec;         // the --pointers of the table
+  std::string PointersOption;         // the --pointers of the table
   std::vector<int32_t> Positions;   // of the strings, in table order
   std::vector<std::string> Pieces;  // the bytes of each string, as GetData was given them
 };

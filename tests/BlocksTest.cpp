@@ -1,4 +1,4 @@
-// The specs that say where a job's strings are, and blocks that must not overlap.
+// The forms that say where a job's strings are, and blocks that must not overlap.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +11,7 @@ namespace {
 
 TEST(BlocksTest, PointerTablesParseInEveryForm) {
   struct {
-    std::string Spec;
+    std::string Form;
     int64_t Start, Count;
     int Size;
     bool Big;
@@ -28,26 +28,26 @@ TEST(BlocksTest, PointerTablesParseInEveryForm) {
       {"0x7fffffff,2147483647,1,le", 0x7FFFFFFF, 0x7FFFFFFF, 1, false, 1, 0, "0x7fffffff,2147483647,1,le"},
   };
   for (const auto& c : cases) {
-    const TBlock block = ParsePointers(c.Spec);
+    const TBlock block = ParsePointers(c.Form);
     const TPointerTable& t = block.Table;
     EXPECT_EQ(block.Kind, TBlock::Pointers);
-    EXPECT_EQ(t.Start, c.Start) << c.Spec;
-    EXPECT_EQ(t.Count, c.Count) << c.Spec;
-    EXPECT_EQ(t.Size, c.Size) << c.Spec;
-    EXPECT_EQ(t.BigEndian, c.Big) << c.Spec;
-    EXPECT_EQ(t.Step, c.Step) << c.Spec;
-    EXPECT_EQ(t.Base, c.Base) << c.Spec;
-    EXPECT_EQ(PointersSpec(t), c.Printed);
-    const TPointerTable again = ParsePointers(PointersSpec(t)).Table;
+    EXPECT_EQ(t.Start, c.Start) << c.Form;
+    EXPECT_EQ(t.Count, c.Count) << c.Form;
+    EXPECT_EQ(t.Size, c.Size) << c.Form;
+    EXPECT_EQ(t.BigEndian, c.Big) << c.Form;
+    EXPECT_EQ(t.Step, c.Step) << c.Form;
+    EXPECT_EQ(t.Base, c.Base) << c.Form;
+    EXPECT_EQ(PointersOption(t), c.Printed);
+    const TPointerTable again = ParsePointers(PointersOption(t)).Table;
     EXPECT_TRUE(again.Start == t.Start && again.Count == t.Count && again.Size == t.Size &&
                 again.BigEndian == t.BigEndian && again.Step == t.Step && again.Base == t.Base)
         << c.Printed;
   }
 }
 
-TEST(BlocksTest, BadPointerSpecsNameThePartThatIsWrong) {
+TEST(BlocksTest, BadPointerOptionsNameThePartThatIsWrong) {
   struct {
-    std::string Spec, Error;
+    std::string Form, Error;
   } cases[] = {
       {"0x100,40,2", "write START,COUNT,SIZE,ORDER"},
       {"0,1,2,le,2,0,9", "write START,COUNT,SIZE,ORDER"},
@@ -68,15 +68,15 @@ TEST(BlocksTest, BadPointerSpecsNameThePartThatIsWrong) {
       {"0x10,..,2,le", "END '' is not a position"},
   };
   for (const auto& c : cases) {
-    const std::string error = ToolErrorOf([&] { ParsePointers(c.Spec); });
-    EXPECT_EQ(error.rfind("--pointers '" + c.Spec + "': ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Spec << "\n  gave: " << error;
+    const std::string error = ToolErrorOf([&] { ParsePointers(c.Form); });
+    EXPECT_EQ(error.rfind("--pointers '" + c.Form + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Form << "\n  gave: " << error;
   }
 }
 
 TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   struct {
-    std::string Spec;
+    std::string Form;
     int64_t Begin, End;
     std::string Error;
   } ranges[] = {
@@ -93,14 +93,14 @@ TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   };
   for (const auto& c : ranges) {
     if (!c.Error.empty()) {
-      const std::string error = ToolErrorOf([&] { ParseWalk(c.Spec); });
-      EXPECT_NE(error.find("--walk '" + c.Spec + "': " + c.Error), std::string::npos) << error;
+      const std::string error = ToolErrorOf([&] { ParseWalk(c.Form); });
+      EXPECT_NE(error.find("--walk '" + c.Form + "': " + c.Error), std::string::npos) << error;
       continue;
     }
-    const TBlock block = ParseWalk(c.Spec);
+    const TBlock block = ParseWalk(c.Form);
     EXPECT_EQ(block.Kind, TBlock::Walk);
-    EXPECT_EQ(block.Range.Begin, c.Begin) << c.Spec;
-    EXPECT_EQ(block.Range.End, c.End) << c.Spec;
+    EXPECT_EQ(block.Range.Begin, c.Begin) << c.Form;
+    EXPECT_EQ(block.Range.End, c.End) << c.Form;
   }
 
   EXPECT_EQ(ParseAt({"0x10", "32", "0"}).Positions, (std::vector<int64_t>{16, 32, 0}));
@@ -139,7 +139,7 @@ TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
   EXPECT_NE(ToolErrorOf([] { CheckBlocks({ParseAt({"0"})}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
 }
 
-TEST(BlocksTest, BlocksNameTheirSpecsAndBytes) {
+TEST(BlocksTest, BlocksNameTheirOptionsAndBytes) {
   EXPECT_EQ(BlockName(ParseWalk("16..0x20")), "--walk 0x10..0x20");
   EXPECT_EQ(BlockName(ParseAt({"1", "2", "3", "4"})), "--at 0x1 0x2 0x3 ...");
   EXPECT_EQ(BlockName(ParsePointers("0x10,..0x20,2,le")), "--pointers 0x10,8,2,le");

@@ -154,7 +154,7 @@ TEST_P(FindTest, PointersToAPositionAreEveryPlaceThatHoldsOne) {
   EXPECT_EQ(std::vector<int64_t>(places.begin(), places.begin() + 2), (std::vector<int64_t>{0x11, 0x1D}));
 }
 
-TEST_P(FindTest, TablesGiveTheSpecThatReadsTheTable) {
+TEST_P(FindTest, TablesGiveTheOptionThatReadsTheTable) {
   std::vector<json> rows = Find({L"--tables", L"--view", GetParam().View}).JsonLines();
   ASSERT_EQ(rows.size(), 2u) << "one table and the summary";
   const json& row = rows[0];
@@ -171,7 +171,7 @@ TEST_P(FindTest, TablesGiveTheSpecThatReadsTheTable) {
   EXPECT_NE(row["text"].get<std::string>().find("Hello"), std::string::npos);
   EXPECT_EQ(rows[1], (json{{"found", 1}, {"shown", 1}}));
 
-  // The spec reads the fixture's table: each pointer leads to its string.
+  // The form reads the fixture's table: each pointer leads to its string.
   const TPointerTable table = ParsePointers(row["pointers"]).Table;
   const TPointersRead read = ReadPointers(table, fixture.Data);
   std::vector<int64_t> targets, wanted;

@@ -13,7 +13,7 @@ namespace {
 
 std::string Ranges(const std::vector<TRange>& ranges) {
   std::string text;
-  for (const TRange& range : ranges) text += (text.empty() ? "" : " ") + RangeSpec(range);
+  for (const TRange& range : ranges) text += (text.empty() ? "" : " ") + RangeOption(range);
   return text;
 }
 

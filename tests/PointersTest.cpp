@@ -67,7 +67,7 @@ TEST(PointersTest, ValuesLoadAndStoreInEachSizeAndOrder) {
 
 TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
   struct {
-    std::string Spec;
+    std::string Form;
     int64_t Position;
     std::string Bytes, Error;  // Error empty: written
   } cases[] = {
@@ -82,18 +82,18 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
       {"0,1,2,le,2,-0x10", 0xFFF0, "", "needs the value 0x10000"},
   };
   for (const auto& c : cases) {
-    const TPointerTable table = ParsePointers(c.Spec).Table;
+    const TPointerTable table = ParsePointers(c.Form).Table;
     std::string data = "\xAA\xAA\xAA\xAA\xAA";
     TPointer pointer;
     std::string error;
     const bool written = WritePointer(table, pointer, c.Position, data, &error);
-    EXPECT_EQ(written, c.Error.empty()) << c.Spec;
+    EXPECT_EQ(written, c.Error.empty()) << c.Form;
     if (written) {
-      EXPECT_EQ(data.substr(0, table.Size), c.Bytes) << c.Spec;
+      EXPECT_EQ(data.substr(0, table.Size), c.Bytes) << c.Form;
       EXPECT_EQ(data.substr(table.Size), std::string(5 - table.Size, '\xAA'));
       ASSERT_EQ(ReadPointers(table, data).Pointers.size() + ReadPointers(table, data).Outside.size(), 1u);
     } else {
-      EXPECT_EQ(data, "\xAA\xAA\xAA\xAA\xAA") << c.Spec;
+      EXPECT_EQ(data, "\xAA\xAA\xAA\xAA\xAA") << c.Form;
       EXPECT_NE(error.find(c.Error), std::string::npos) << error;
     }
   }
@@ -101,8 +101,8 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
 
 TEST(PointersTest, WrittenPointersReadBackTheirNewTargets) {
   std::string data(0x1000, '\0');
-  for (const char* spec : {"0x10,8,2,le,2,-0x4", "0x10,8,3,be,4", "0x10,8,4,le,4,0x100", "0x10,8,1,be,1,0xF00"}) {
-    const TPointerTable table = ParsePointers(spec).Table;
+  for (const char* form : {"0x10,8,2,le,2,-0x4", "0x10,8,3,be,4", "0x10,8,4,le,4,0x100", "0x10,8,1,be,1,0xF00"}) {
+    const TPointerTable table = ParsePointers(form).Table;
     std::vector<int64_t> targets;
     for (int64_t i = 0; i < table.Count; ++i) {
       TPointer pointer;
@@ -110,11 +110,11 @@ TEST(PointersTest, WrittenPointersReadBackTheirNewTargets) {
       pointer.Place = table.Start + i * table.Step;
       targets.push_back(0xF00 + i * 0x13);
       std::string error;
-      ASSERT_TRUE(WritePointer(table, pointer, targets.back(), data, &error)) << spec << ": " << error;
+      ASSERT_TRUE(WritePointer(table, pointer, targets.back(), data, &error)) << form << ": " << error;
     }
     const TPointersRead read = ReadPointers(table, data);
-    ASSERT_EQ(read.Pointers.size(), targets.size()) << spec;
-    for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(read.Pointers[i].Target, targets[i]) << spec;
+    ASSERT_EQ(read.Pointers.size(), targets.size()) << form;
+    for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(read.Pointers[i].Target, targets[i]) << form;
   }
 }
 

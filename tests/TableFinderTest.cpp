@@ -80,10 +80,10 @@ std::string Fixture(const TTableCase& c, TModel model) {
   return data;
 }
 
-std::string Specs(const std::vector<TFoundTable>& found) {
-  std::string specs;
-  for (const TFoundTable& table : found) specs += " " + PointersSpec(table.Table);
-  return specs;
+std::string Forms(const std::vector<TFoundTable>& found) {
+  std::string forms;
+  for (const TFoundTable& table : found) forms += " " + PointersOption(table.Table);
+  return forms;
 }
 
 class TableFinderTest : public ::testing::TestWithParam<TTableCase> {};
@@ -94,7 +94,7 @@ TEST_P(TableFinderTest, FindsTheTableAndNothingElse) {
     SCOPED_TRACE(model == Counted ? "counted" : "terminated");
     const std::string data = Fixture(c, model);
     const std::vector<TFoundTable> found = FindTables(data, ExtentsOf(model, data));
-    ASSERT_EQ(found.size(), 1u) << Specs(found);
+    ASSERT_EQ(found.size(), 1u) << Forms(found);
     const TPointerTable& table = found[0].Table;
     EXPECT_EQ(table.Start, 0x10);
     EXPECT_EQ(table.Count, static_cast<int64_t>(c.Entries.size()));
@@ -124,7 +124,7 @@ TEST(TableFinderTest, StringsWithoutATableGiveNone) {
   for (TModel model : {Counted, Terminated}) {
     std::string data = Header() + std::string(16, '\0');
     for (const char* name : Names) data += Encoded(model, name);
-    EXPECT_EQ(Specs(FindTables(data, ExtentsOf(model, data))), "") << (model == Counted ? "counted" : "terminated");
+    EXPECT_EQ(Forms(FindTables(data, ExtentsOf(model, data))), "") << (model == Counted ? "counted" : "terminated");
   }
 }
 

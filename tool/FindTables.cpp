@@ -1,5 +1,5 @@
 // find --tables: runs of values that lead to strings the plug-in reads, as
-// --pointers specs.
+// --pointers forms.
 #include <cstdio>
 #include <vector>
 
@@ -48,7 +48,7 @@ int FindTablesIn(const TFindContext& context, int64_t most) {
     std::string text =
         ExtentAt(plugin, data, static_cast<int32_t>(first), &extent) ? FoundText(context, extent.Bytes) : "";
     if (context.Style.Json) {
-      Out(JsonLine({{"pointers", PointersSpec(table)},
+      Out(JsonLine({{"pointers", PointersOption(table)},
                     {"start", table.Start},
                     {"count", table.Count},
                     {"size", table.Size},
@@ -63,7 +63,7 @@ int FindTablesIn(const TFindContext& context, int64_t most) {
     }
     char at[24];
     std::snprintf(at, sizeof at, "0x%llx", static_cast<unsigned long long>(first));
-    Out("--pointers " + PointersSpec(table) + "  " + std::to_string(table.Count) + " pointers, " +
+    Out("--pointers " + PointersOption(table) + "  " + std::to_string(table.Count) + " pointers, " +
         std::to_string(found.Lands) + " land on " + std::to_string(found.Strings) + " strings; the first at " + at +
         " |" + text + "|\n");
   }

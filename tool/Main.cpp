@@ -43,7 +43,7 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   command->add_option("--at", given.At, "the strings at these positions, or at those listed in a file (@FILE)")
       ->type_name("POS");
   command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
-      ->type_name("SPEC")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+      ->type_name("TABLE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");
   command->add_option("--table", given.Table, "a character table (HEX=TEXT lines) in place of a view")->type_name("FILE");
   command->add_option("--allocator", options.Allocator,
@@ -145,7 +145,7 @@ int wmain() {
   findCommand->add_option("--order", find.Order, "le or be")->needs(pointersTo);
   findCommand->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
       ->needs(pointersTo);
-  CLI::Option* tables = findCommand->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers specs");
+  CLI::Option* tables = findCommand->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers forms");
   findCommand->add_option("--max", find.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
       ->needs(tables);
   findCommand->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");

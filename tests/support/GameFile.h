@@ -16,8 +16,8 @@ struct TGameFile {
   std::string Plugin;  // CountedWide, CountedWideMsb, MessageScan or FfTerminated
   std::string View;    // the text view that shows its strings
   std::string Data;
-  std::string Pointers;  // --pointers spec of the table
-  std::string Walk;      // --walk spec of the run
+  std::string Pointers;  // --pointers form of the table
+  std::string Walk;      // --walk form of the run
   std::vector<int64_t> At;  // --at positions
   std::vector<int64_t> Pointed, Walked;  // positions of the strings, in order
   int64_t Shared = 0;       // the string two pointers reach

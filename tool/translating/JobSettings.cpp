@@ -47,7 +47,7 @@ TJobSettings SettingsOf(const TJob& job) {
   if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions));
   for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers));
   if (settings.Blocks.empty())
-    throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers SPEC (or a --job with them)");
+    throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers TABLE (or a --job with them)");
 
   if (!job.Table.empty() && !job.Text.empty())
     throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");

@@ -73,13 +73,13 @@ std::string HexNumber(int64_t value) {
   return text;
 }
 
-TRange ParseRange(const std::string& spec, const std::string& option) {
-  const std::string context = option + " '" + spec + "'";
-  size_t dots = spec.find("..");
+TRange ParseRange(const std::string& form, const std::string& option) {
+  const std::string context = option + " '" + form + "'";
+  size_t dots = form.find("..");
   if (dots == std::string::npos) throw TToolError(context + ": write A..B, or A.. for the rest of the data");
   TRange range;
-  const std::string begin = Trimmed(spec.substr(0, dots));
-  const std::string end = Trimmed(spec.substr(dots + 2));
+  const std::string begin = Trimmed(form.substr(0, dots));
+  const std::string end = Trimmed(form.substr(dots + 2));
   range.Begin = ParsePosition(begin, context, "the start ");
   range.End = end.empty() ? ToEnd : ParsePosition(end, context, "the end ");
   if (range.End <= range.Begin)
@@ -87,10 +87,10 @@ TRange ParseRange(const std::string& spec, const std::string& option) {
   return range;
 }
 
-TBlock ParseWalk(const std::string& spec) {
+TBlock ParseWalk(const std::string& form) {
   TBlock block;
   block.Kind = TBlock::Walk;
-  block.Range = ParseRange(spec, "--walk");
+  block.Range = ParseRange(form, "--walk");
   return block;
 }
 
@@ -116,10 +116,10 @@ TBlock ParseAtList(const std::string& contents, const std::string& name) {
   return block;
 }
 
-TBlock ParsePointers(const std::string& spec) {
-  const std::string context = "--pointers '" + spec + "'";
+TBlock ParsePointers(const std::string& form) {
+  const std::string context = "--pointers '" + form + "'";
   auto fail = [&](const std::string& what) { throw TToolError(context + ": " + what); };
-  const std::vector<std::string> parts = Split(spec, ',');
+  const std::vector<std::string> parts = Split(form, ',');
   if (parts.size() < 4 || parts.size() > 6) fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE], or ..END for COUNT");
   TBlock block;
   block.Kind = TBlock::Pointers;
@@ -157,22 +157,22 @@ TBlock ParsePointers(const std::string& spec) {
   return block;
 }
 
-std::string RangeSpec(const TRange& range) {
+std::string RangeOption(const TRange& range) {
   return HexNumber(range.Begin) + ".." + (range.End == ToEnd ? "" : HexNumber(range.End));
 }
 
-std::string PointersSpec(const TPointerTable& table) {
-  std::string spec = HexNumber(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
+std::string PointersOption(const TPointerTable& table) {
+  std::string form = HexNumber(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
                      (table.BigEndian ? ",be" : ",le");
-  if (table.Step != table.Size || table.Base != 0) spec.append(",").append(std::to_string(table.Step));
-  if (table.Base != 0) spec.append(",").append(HexNumber(table.Base));
-  return spec;
+  if (table.Step != table.Size || table.Base != 0) form.append(",").append(std::to_string(table.Step));
+  if (table.Base != 0) form.append(",").append(HexNumber(table.Base));
+  return form;
 }
 
 std::string BlockName(const TBlock& block) {
   switch (block.Kind) {
-    case TBlock::Walk: return "--walk " + RangeSpec(block.Range);
-    case TBlock::Pointers: return "--pointers " + PointersSpec(block.Table);
+    case TBlock::Walk: return "--walk " + RangeOption(block.Range);
+    case TBlock::Pointers: return "--pointers " + PointersOption(block.Table);
     case TBlock::At: break;
   }
   std::string name = "--at";
@@ -210,7 +210,7 @@ void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
   TNamedRange first, second;
   if (FindOverlap(named, &first, &second))
     throw TToolError("blocks overlap: " + first.What + " and " + second.What + " share " +
-                     RangeSpec({second.Range.Begin, std::min(first.Range.End, second.Range.End)}));
+                     RangeOption({second.Range.Begin, std::min(first.Range.End, second.Range.End)}));
 }
 
 bool FindOverlap(std::vector<TNamedRange> ranges, TNamedRange* first, TNamedRange* second) {

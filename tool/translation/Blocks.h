@@ -28,11 +28,11 @@ struct TBlock {
 // hold). Each parser throws TToolError naming the part that is wrong.
 
 // "A..B" or "A.." (to the end of the data); B after A. `option` ("--walk",
-// "--space") names the spec in messages.
-TRange ParseRange(const std::string& spec, const std::string& option);
+// "--space") names the form in messages.
+TRange ParseRange(const std::string& form, const std::string& option);
 
 // --walk A..B
-TBlock ParseWalk(const std::string& spec);
+TBlock ParseWalk(const std::string& form);
 
 // --at POS..., or the lines of a --at @FILE: one position a line, blank lines
 // allowed. `name` is the file's, for the messages' line numbers.
@@ -43,14 +43,14 @@ TBlock ParseAtList(const std::string& contents, const std::string& name);
 // le or be (little or big), STEP (empty or left out: SIZE) at least SIZE, BASE
 // a signed number within 32 bits either way. ..END is where the table ends
 // (not included); it holds the pointers that fit whole before it.
-TBlock ParsePointers(const std::string& spec);
+TBlock ParsePointers(const std::string& form);
 
-// The specs as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
-// A number as the specs write it: "0x1f", "-0x10".
+// The forms as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
+// A number as the forms write it: "0x1f", "-0x10".
 std::string HexNumber(int64_t value);
 
-std::string RangeSpec(const TRange& range);
-std::string PointersSpec(const TPointerTable& table);
+std::string RangeOption(const TRange& range);
+std::string PointersOption(const TPointerTable& table);
 std::string BlockName(const TBlock& block);  // "--walk 0x100..0x200", "--at 0x40 0x80", ...
 
 // The bytes a block takes before any string is read: a walk its range (cut

@@ -117,9 +117,9 @@ TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, con
   return packing;
 }
 
-void AddSpace(TSpace& space, const std::string& spec) {
-  if (spec == "end") space.Grow = true;
-  else space.Ranges.push_back(ParseRange(spec, "--space"));
+void AddSpace(TSpace& space, const std::string& form) {
+  if (form == "end") space.Grow = true;
+  else space.Ranges.push_back(ParseRange(form, "--space"));
 }
 
 void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::vector<TNamedRange>& taken) {
@@ -134,7 +134,7 @@ void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::v
 
   const std::string size = " (the data has " + std::to_string(dataSize) + " bytes; --space end grows the file)";
   for (const TRange& given : space) {
-    const std::string name = "--space " + RangeSpec(given);
+    const std::string name = "--space " + RangeOption(given);
     if (given.Begin >= dataSize) throw TToolError(name + " starts outside the data" + size);
     if (given.End != ToEnd && given.End > dataSize) throw TToolError(name + " runs past the end of the data" + size);
     const TRange range{given.Begin, std::min(given.End, dataSize)};
@@ -146,7 +146,7 @@ void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::v
     else if (k < sorted.size() && sorted[k].Range.Begin < range.End) hit = &sorted[k];
     if (hit) {
       const TRange shared{std::max(range.Begin, hit->Range.Begin), std::min(range.End, hit->Range.End)};
-      throw TToolError(name + " takes " + RangeSpec(shared) + " of " + hit->What + ", which the job must not overwrite");
+      throw TToolError(name + " takes " + RangeOption(shared) + " of " + hit->What + ", which the job must not overwrite");
     }
   }
 }

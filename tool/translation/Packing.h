@@ -38,12 +38,12 @@ struct TPacking {
 TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings);
 
 // The --space options: A..B (A.. for the rest of the data), or end to let the
-// file grow. Throws TToolError for a bad spec.
+// file grow. Throws TToolError for a bad form.
 struct TSpace {
   std::vector<TRange> Ranges;
   bool Grow = false;
 };
-void AddSpace(TSpace& space, const std::string& spec);
+void AddSpace(TSpace& space, const std::string& form);
 
 // Throws TToolError for a range that is not inside the data (`end` is how to
 // grow it), or that shares a byte with one of `taken`: what the job must not

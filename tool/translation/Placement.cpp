@@ -64,7 +64,7 @@ std::string PointerThatCannotHold(const TStringToPlace& string, const std::vecto
     const int64_t value = position - table.Base;
     if (value >= 0 && value < (int64_t(1) << (8 * table.Size))) continue;
     return "pointer " + std::to_string(of.Pointer.Index) + " at " + HexNumber(of.Pointer.Place) + " of --pointers " +
-           PointersSpec(table) + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
+           PointersOption(table) + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
            " does not fit in " + Bytes(table.Size) + ")";
   }
   return "";

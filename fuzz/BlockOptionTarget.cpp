@@ -1,8 +1,8 @@
-// The block and space specs from the fuzzer's bytes, and a table's pointers
+// The block and space forms from the fuzzer's bytes, and a table's pointers
 // read from and written to data.
 //
-// Input: a byte that picks the spec (walk, at list, pointers, space), the spec
-// text, a 0 byte, then the data. A spec that parses must print as a spec that
+// Input: a byte that picks the form (walk, at list, pointers, space), the form
+// text, a 0 byte, then the data. A form that parses must print as a form that
 // parses to the same; a table's pointers must read back what is written.
 #include <stdint.h>
 #include <string.h>
@@ -67,32 +67,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const char* begin = reinterpret_cast<const char*>(input) + 1;
   const char* end = reinterpret_cast<const char*>(input) + size;
   const char* split = static_cast<const char*>(memchr(begin, 0, static_cast<size_t>(end - begin)));
-  const std::string spec(begin, split ? split : end);
+  const std::string form(begin, split ? split : end);
   const std::string data = split ? std::string(split + 1, end) : std::string();
   const int64_t dataSize = static_cast<int64_t>(data.size());
   try {
     switch (input[0] % 4) {
       case 0: {
-        const TBlock block = ParseWalk(spec);
+        const TBlock block = ParseWalk(form);
         FUZZ_CHECK(block.Range.Begin < block.Range.End);
-        const TRange again = ParseWalk(RangeSpec(block.Range)).Range;
+        const TRange again = ParseWalk(RangeOption(block.Range)).Range;
         FUZZ_CHECK(again.Begin == block.Range.Begin && again.End == block.Range.End);
         CheckBlocks({block}, dataSize);
         for (const TRange& range : BlockRanges(block, dataSize)) FUZZ_CHECK(range.End <= dataSize);
         break;
       }
       case 1: {
-        const TBlock block = ParseAtList(spec, "at.txt");
+        const TBlock block = ParseAtList(form, "at.txt");
         FUZZ_CHECK(!block.Positions.empty());
         CheckBlocks({block}, dataSize);
         for (int64_t position : block.Positions) FUZZ_CHECK(position >= 0 && position < dataSize);
         break;
       }
       case 2: {
-        const TBlock block = ParsePointers(spec);
+        const TBlock block = ParsePointers(form);
         const TPointerTable& table = block.Table;
         FUZZ_CHECK(table.Count >= 1 && table.Size >= 1 && table.Size <= 4 && table.Step >= table.Size);
-        FUZZ_CHECK(Same(ParsePointers(PointersSpec(table)).Table, table));
+        FUZZ_CHECK(Same(ParsePointers(PointersOption(table)).Table, table));
         if (TableEnd(table) <= dataSize) CheckTable(table, data);
         CheckBlocks({block}, dataSize);
         FUZZ_CHECK(TableEnd(table) <= dataSize);
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
       }
       case 3: {
         TSpace space;
-        AddSpace(space, spec);
+        AddSpace(space, form);
         CheckSpace(space.Ranges, dataSize, {{{0, 1}, "the first byte"}});
         for (const TRange& range : space.Ranges) FUZZ_CHECK(range.Begin >= 1 && range.Begin < dataSize);
         break;
