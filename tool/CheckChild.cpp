@@ -59,35 +59,38 @@ void Progress(int64_t done, int64_t count, ULONGLONG& last) {
   Write("progress " + std::to_string(done) + " " + std::to_string(count));
 }
 
-void WriteCrash(const EXCEPTION_POINTERS* e) {
+// `running` is the check that failed, and fails at a read of the guard page
+// where no other check is named for it.
+void WriteCrash(const EXCEPTION_POINTERS* e, const std::string& running, const std::string& guardCheck) {
   const EXCEPTION_RECORD& r = *e->ExceptionRecord;
   std::string where = Crash.Position >= 0 ? " at position " + std::to_string(Crash.Position) : "";
   if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
     uintptr_t address = r.ExceptionInformation[1];
     if (address >= Crash.GuardStart && address < Crash.GuardEnd) {
-      Write("crash " + (Crash.GuardCheck.empty() ? Crash.Running : Crash.GuardCheck) + "\tread offset " + std::to_string(Crash.DataSize + (address - Crash.GuardStart)) +
+      Write("crash " + (guardCheck.empty() ? running : guardCheck) + "\tread offset " + std::to_string(Crash.DataSize + (address - Crash.GuardStart)) +
             " of data " + std::to_string(Crash.DataSize) + " bytes long" + where);
     } else {
-      Write("crash " + Crash.Running + "\taccess violation " +
+      Write("crash " + running + "\taccess violation " +
             std::string(r.ExceptionInformation[0] ? "writing " : "reading ") + Hex32(address) + where);
     }
   } else {
-    Write("crash " + Crash.Running + "\texception " + Hex32(r.ExceptionCode) + where);
+    Write("crash " + running + "\texception " + Hex32(r.ExceptionCode) + where);
   }
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* e) {
-  WriteCrash(e);
+  WriteCrash(e, Crash.Running, Crash.GuardCheck);
   ExitProcess(e->ExceptionRecord->ExceptionCode);
 }
 
 // Once the group is done, a fault as the process unloads the plug-in is the
 // plug-in's too. The loader may swallow it (Wine's does), so it is seen first,
-// and it ends the process at once: ExitProcess is already under way.
+// and it ends the process at once: ExitProcess is already under way, and has
+// destroyed the strings of Crash.
 LONG WINAPI OnFaultAtUnload(EXCEPTION_POINTERS* e) {
   DWORD code = e->ExceptionRecord->ExceptionCode;
   if ((code & 0xF0000000u) != 0xC0000000u) return EXCEPTION_CONTINUE_SEARCH;  // not an error
-  WriteCrash(e);
+  WriteCrash(e, UnloadingCheck, "");
   TerminateProcess(GetCurrentProcess(), code);
   return EXCEPTION_CONTINUE_SEARCH;
 }
