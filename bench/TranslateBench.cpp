@@ -111,6 +111,10 @@ int wmain(int argc, wchar_t** argv) {
   app.add_option("--strings", strings, "strings in the file")->check(CLI::Range(1, 10000000));
   app.add_option("--megabytes", megabytes, "the file's size")->check(CLI::Range(1, 1024));
   app.add_option("--rounds", rounds, "runs of each command; the fastest counts")->check(CLI::Range(1, 100));
+  std::string only;
+  app.add_option("--plugin", only, "time only this plug-in (CountedWide, CountedWideMsb or MessageScan)");
+  bool keep = false;
+  app.add_flag("--keep", keep, "leave the data, the dumps and the output in the temporary folder, to run tbx on by hand");
   std::vector<std::string> arguments;
   for (int i = argc - 1; i > 0; --i) arguments.push_back(Utf8(argv[i]));
   try {
@@ -138,6 +142,7 @@ int wmain(int argc, wchar_t** argv) {
   bool allRan = true;
   for (const TFormatRow& format : {TFormatRow{"CountedWide", "utf16le"}, TFormatRow{"CountedWideMsb", "utf16le"},
                                    TFormatRow{"MessageScan", "latin1"}}) {
+    if (!only.empty() && only != format.Plugin) continue;
     const std::wstring pluginPath = Wide(plugins) + L"\\" + Wide(format.Plugin) + L".tbx";
     TBenchPlugin plugin;
     error = LoadPlugin(pluginPath, allocator, plugin);
@@ -201,10 +206,15 @@ int wmain(int argc, wchar_t** argv) {
     };
     row("dump", dumpTime, dumpCalls);
     row("insert", insertTime, insertCalls);
+    fflush(stdout);
     FreeLibrary(plugin.Module);
   }
-  for (const wchar_t* name : {L"game.bin", L"strings.po", L"translated.po", L"out.bin", L"stdout.txt"})
-    DeleteFileW((folder + name).c_str());
-  RemoveDirectoryW(folder.c_str());
+  if (keep) {
+    printf("\nThe files are in %s\n", Utf8(folder).c_str());
+  } else {
+    for (const wchar_t* name : {L"game.bin", L"strings.po", L"translated.po", L"out.bin", L"stdout.txt"})
+      DeleteFileW((folder + name).c_str());
+    RemoveDirectoryW(folder.c_str());
+  }
   return allRan ? 0 : 1;
 }
