@@ -87,6 +87,12 @@ check "walk into /dev/full says so in one line: $(cat err.txt)" '[ "$(wc -l <err
 status=$(cat status.txt)
 check "walk into a pipe closed after two lines ends with exit code 3 (was $status)" '[ "$status" = 3 ]'
 check "walk into a closed pipe says so: $(cat err.txt)" 'grep -q "stdout was closed" err.txt'
+# A dump of many pieces, written by a thread of its own while the next are
+# made, onto a full disk: a dump is named by its extension, so through a link.
+ln -s /dev/full full.po
+status=0; run dump "$plugin" random.bin --walk 0.. -o full.po >/dev/null 2>err.txt || status=$?
+check "a dump into /dev/full ends with exit code 3 (was $status)" '[ $status = 3 ]'
+check "a dump into /dev/full says so in one line: $(cat err.txt)" '[ "$(wc -l <err.txt)" = 1 ] && grep -q "cannot write full.po" err.txt'
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all file mode checks pass"

@@ -48,7 +48,9 @@ int RunDump(const TTranslateOptions& options) {
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
-  WriteFileAtomically(options.Output, DumpText(DumpOf(strings, job.Blocks, header), format));
+  const std::vector<std::string> tables = PointerTableNames(job.Blocks);
+  WriteDump(options.Output, format, header, strings.Strings.size(),
+            [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], tables, entry); });
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
+#include <thread>
 #include <vector>
 
 #include "Console.h"
@@ -40,8 +42,66 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
   return true;
 }
 
-void WriteStraight(const std::string& path, HANDLE device, const std::string& bytes) {
-  if (!WriteAll(device, bytes))
+// Pieces wait here for the thread that writes them. Windows' own lock and
+// condition, since the C++ ones cost Wine a call to its server at each piece.
+struct TPieceQueue {
+  SRWLOCK Lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
+  std::deque<std::string> Pieces;
+  bool Done = false;  // no more pieces come
+  DWORD Error = 0;    // of the first write that failed; the pieces after it are dropped
+};
+
+// At most this many wait, so that making them runs ahead of the disk by no more.
+const size_t WaitingPieces = 16;
+
+// What `make` puts, written by a thread of its own while the next piece is made.
+// False with GetLastError set when a write failed.
+bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make) {
+  TPieceQueue queue;
+  std::thread writer([&queue, file] {
+    AcquireSRWLockExclusive(&queue.Lock);
+    for (;;) {
+      while (queue.Pieces.empty() && !queue.Done) SleepConditionVariableSRW(&queue.Changed, &queue.Lock, INFINITE, 0);
+      if (queue.Pieces.empty()) break;
+      std::string piece = std::move(queue.Pieces.front());
+      queue.Pieces.pop_front();
+      const bool write = !queue.Error;
+      ReleaseSRWLockExclusive(&queue.Lock);
+      WakeAllConditionVariable(&queue.Changed);
+      const DWORD error = write && !WriteAll(file, piece) ? GetLastError() : 0;
+      piece = std::string();
+      AcquireSRWLockExclusive(&queue.Lock);
+      if (error) queue.Error = error;
+    }
+    ReleaseSRWLockExclusive(&queue.Lock);
+  });
+  auto finish = [&] {
+    AcquireSRWLockExclusive(&queue.Lock);
+    queue.Done = true;
+    ReleaseSRWLockExclusive(&queue.Lock);
+    WakeAllConditionVariable(&queue.Changed);
+    writer.join();
+  };
+  try {
+    make([&queue](std::string&& piece) {
+      AcquireSRWLockExclusive(&queue.Lock);
+      while (queue.Pieces.size() >= WaitingPieces) SleepConditionVariableSRW(&queue.Changed, &queue.Lock, INFINITE, 0);
+      queue.Pieces.push_back(std::move(piece));
+      ReleaseSRWLockExclusive(&queue.Lock);
+      WakeAllConditionVariable(&queue.Changed);
+    });
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (queue.Error) SetLastError(queue.Error);
+  return !queue.Error;
+}
+
+void WriteStraight(const std::string& path, HANDLE device, const std::function<bool(HANDLE)>& write) {
+  if (!write(device))
     EndWith(OutputFailedExit, "tbx: cannot write " + path + ": " + WindowsError(GetLastError()) + "\n");
 }
 
@@ -99,7 +159,11 @@ std::wstring FolderOf(const std::wstring& fullPath) {
   return slash == std::wstring::npos ? L".\\" : fullPath.substr(0, slash + 1);
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+namespace {
+
+// WriteFileAtomically, where `write` puts the bytes into the file it is given:
+// false with GetLastError set when that fails.
+void Replace(const std::string& path, const std::function<bool(HANDLE)>& write) {
   std::wstring target = FullPath(Wide(path));
   if (IsFolder(target)) throw TToolError(path + " is a folder, not a file");
   TFileMetadata old;
@@ -112,7 +176,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     DWORD code = GetLastError();
     if (existing.Value != INVALID_HANDLE_VALUE) {
       // A device or a pipe is no file to keep safe: the bytes go straight in.
-      if (GetFileType(existing.Value) != FILE_TYPE_DISK) return WriteStraight(path, existing.Value, bytes);
+      if (GetFileType(existing.Value) != FILE_TYPE_DISK) return WriteStraight(path, existing.Value, write);
       target = FinalPath(existing.Value, target);
       if (!ReadMetadata(target, old)) throw TToolError("cannot read the permissions of " + path + ": " + WindowsError(GetLastError()));
       replaces = true;
@@ -136,10 +200,27 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     EndWith(OutputFailedExit, std::string("tbx: cannot ") + what + " " + path + ": " + WindowsError(GetLastError()) +
                                   "; it was left as it was\n");
   };
-  if (!WriteAll(temporary.Handle, bytes)) fail("write");
+  bool written;
+  try {
+    written = write(temporary.Handle);
+  } catch (...) {
+    DiscardTemporary(temporary);
+    throw;
+  }
+  if (!written) fail("write");
   if (replaces && !ApplyMetadata(temporary.Handle, old)) fail("give the new file the permissions of");
   if (!FlushFileBuffers(temporary.Handle)) fail("write");
   if (!RenameTemporaryOver(temporary, target)) fail("replace");
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  Replace(path, [&bytes](HANDLE file) { return WriteAll(file, bytes); });
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece&)>& make) {
+  Replace(path, [&make](HANDLE file) { return WritePieces(file, make); });
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

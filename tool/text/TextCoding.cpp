@@ -5,8 +5,12 @@ std::string ShowBytes(const TTextCoding& coding, const std::string& bytes) {
 }
 
 void AppendShownBytes(const TTextCoding& coding, const std::string& bytes, std::string& shown) {
-  if (coding.Table) shown += DecodeWithTable(*coding.Table, bytes);
-  else coding.View.Show(coding.View, bytes, 0, bytes.size(), shown);
+  AppendShownBytes(coding, bytes, bytes.size(), shown);
+}
+
+void AppendShownBytes(const TTextCoding& coding, const std::string& bytes, size_t count, std::string& shown) {
+  if (coding.Table) shown += DecodeWithTable(*coding.Table, count < bytes.size() ? bytes.substr(0, count) : bytes);
+  else coding.View.Show(coding.View, bytes, 0, count, shown);
 }
 
 bool WriteText(const TTextCoding& coding, const std::string& shown, std::string* bytes, std::string* error) {

@@ -17,6 +17,8 @@ struct TTextCoding {
 std::string ShowBytes(const TTextCoding& coding, const std::string& bytes);
 // The same, appended to `shown`.
 void AppendShownBytes(const TTextCoding& coding, const std::string& bytes, std::string& shown);
+// The same for the first `count` bytes.
+void AppendShownBytes(const TTextCoding& coding, const std::string& bytes, size_t count, std::string& shown);
 
 // False, with *error saying why, for a bad escape or a character that the
 // view or no entry of the table writes.

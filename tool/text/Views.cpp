@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "WordBytes.h"
 #include "Escapes.h"
 
 namespace {
@@ -170,8 +171,15 @@ size_t ShowLatin1(const TTextView&, const std::string& bytes, size_t at, size_t 
   const TLatin1Shown& table = Latin1Shown();
   const char* in = bytes.data();  // a local: writes through `out` could alias the string's fields
   return ShowInPlace(shown, at, limit, [&](char*& out) {
-    for (; at < limit; ++at) {
-      uint8_t byte = static_cast<uint8_t>(in[at]);
+    while (at < limit) {
+      // Printable ASCII but the backslash shows as itself, a word at a time.
+      for (TWordBytes word; limit - at >= WordBytes; at += WordBytes, out += WordBytes) {
+        word = WordAt(in + at);
+        if (AnyHighByte(word) || AnyByteBelow(word, 0x20) || AnyByteIs(word, 0x7F) || AnyByteIs(word, '\\')) break;
+        std::memcpy(out, &word, WordBytes);
+      }
+      if (at == limit) break;
+      uint8_t byte = static_cast<uint8_t>(in[at++]);
       for (size_t k = 0; k < ShownPerByte; ++k) out[k] = table.Text[byte][k];
       out += table.Size[byte];
     }

@@ -28,8 +28,25 @@ TDumpFormat DumpFormatOf(const std::string& path) {
   throw TToolError(path + ": a dump is a .po file (gettext) or a .csv file (spreadsheets), by its name");
 }
 
-std::string DumpText(const TDump& dump, TDumpFormat format) {
-  return format == TDumpFormat::Po ? WritePo(dump) : WriteCsv(dump);
+void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& header, size_t count,
+               const std::function<void(size_t, TEntry*)>& entryAt) {
+  // Pieces that a few of stay in the cache, large enough that writing each is
+  // one call among few.
+  const size_t pieceBytes = 256 << 10;
+  WriteFileAtomically(path, [&](const TPutPiece& put) {
+    std::string text = format == TDumpFormat::Po ? PoHead(header) : CsvHead(header);
+    TEntry entry;
+    for (size_t i = 0; i < count; ++i) {
+      entryAt(i, &entry);
+      if (format == TDumpFormat::Po) AppendPoEntry(text, entry);
+      else AppendCsvEntry(text, entry);
+      if (text.size() < pieceBytes) continue;
+      put(std::move(text));
+      text = std::string();
+      text.reserve(pieceBytes + pieceBytes / 4);
+    }
+    put(std::move(text));
+  });
 }
 
 TDump ReadDumpFile(const std::string& path) {

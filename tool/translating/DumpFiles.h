@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "../translation/Entry.h"
@@ -10,7 +11,11 @@ enum class TDumpFormat { Po, Csv };
 // Throws TToolError for a name that ends in neither (in any case).
 TDumpFormat DumpFormatOf(const std::string& path);
 
-std::string DumpText(const TDump& dump, TDumpFormat format);
+// Writes a dump of `count` entries into `path`, as WriteFileAtomically writes,
+// while it is made: entryAt(i, &entry) fills the i-th into an entry whose
+// storage it may reuse.
+void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& header, size_t count,
+               const std::function<void(size_t, TEntry*)>& entryAt);
 
 // Throws TToolError "NAME line N: what is wrong" for a file that does not parse.
 TDump ReadDumpFile(const std::string& path);

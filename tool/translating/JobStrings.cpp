@@ -44,9 +44,11 @@ class TReader {
     const size_t end = needEnd_ && !string->Cut && !bytes.empty() ? 1 : 0;
     string->End = bytes.substr(bytes.size() - end);
     if (show_) {
-      string->TextAt = strings_.Texts.size();
-      AppendShownBytes(*show_, end ? bytes.substr(0, bytes.size() - end) : bytes, strings_.Texts);
-      string->TextSize = strings_.Texts.size() - string->TextAt;
+      // Shown in a buffer kept from string to string, whose room for escapes
+      // the string itself need not keep.
+      shown_.clear();
+      AppendShownBytes(*show_, bytes, bytes.size() - end, shown_);
+      string->Text = shown_;
     }
     return true;
   }
@@ -148,6 +150,7 @@ class TReader {
   const TTextCoding* show_;
   const bool needEnd_;
   bool warned_ = false;
+  std::string shown_;
   std::vector<TJobString> walked_;
   std::vector<TRequest> requests_;
 };
@@ -168,39 +171,51 @@ TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const s
   return strings;
 }
 
-std::string_view TextOf(const TJobStrings& strings, const TJobString& string) {
-  return std::string_view(strings.Texts).substr(string.TextAt, string.TextSize);
+namespace {
+
+// As "%08llx" writes it, without a format string's cost for every pointer.
+void AppendPaddedHex(std::string& text, uint64_t value) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789abcdef"[value & 15];
+    value >>= 4;
+  } while (value);
+  text.append(count < 8 ? 8 - count : 0, '0');
+  while (count) text += digits[--count];
 }
 
-TDump DumpOf(const TJobStrings& strings, const std::vector<TBlock>& blocks, const TDumpHeader& header) {
+}  // namespace
+
+std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {
   std::vector<std::string> tables;
   for (const TBlock& block : blocks)
     if (block.Kind == TBlock::Pointers) tables.push_back(BlockName(block));
-  TDump dump;
-  dump.Header = header;
-  dump.Entries.resize(strings.Strings.size());
-  for (size_t i = 0; i < strings.Strings.size(); ++i) {
-    const TJobString& string = strings.Strings[i];
-    TEntry& entry = dump.Entries[i];
-    entry.Position = string.Position;
-    entry.Text = TextOf(strings, string);
-    entry.Extent = static_cast<uint32_t>(string.Extent);
-    entry.Stored = string.Stored;
-    entry.Pointers.resize(string.Pointers.Count);
-    for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
-      const TPointerOf& of = strings.Pointers[string.Pointers.First + k];
-      // "3 at 0x00000106 (--pointers 0x100,40,2,le)"
-      char head[48];
-      std::snprintf(head, sizeof head, "%lld at 0x%08llx (", static_cast<long long>(of.Pointer.Index),
-                    static_cast<unsigned long long>(of.Pointer.Place));
-      std::string& line = entry.Pointers[k];
-      line.reserve(std::strlen(head) + tables[of.Table].size() + 1);
-      line.append(head).append(tables[of.Table]).append(")");
-    }
-    entry.Cut = string.Cut;
-    entry.WritesBackDifferently = !string.Same;
+  return tables;
+}
+
+void EntryOf(const TJobStrings& strings, const TJobString& string, const std::vector<std::string>& tables,
+             TEntry* entry) {
+  entry->Position = string.Position;
+  entry->Text = string.Text;
+  entry->Translation.reset();
+  entry->Fuzzy = false;
+  entry->Extent = static_cast<uint32_t>(string.Extent);
+  entry->Stored = string.Stored;
+  entry->Pointers.resize(string.Pointers.Count);
+  for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
+    const TPointerOf& of = strings.Pointers[string.Pointers.First + k];
+    // "3 at 0x00000106 (--pointers 0x100,40,2,le)"
+    std::string& line = entry->Pointers[k];
+    line = std::to_string(of.Pointer.Index);
+    line += " at 0x";
+    AppendPaddedHex(line, static_cast<uint64_t>(of.Pointer.Place));
+    line += " (";
+    line += tables[of.Table];
+    line += ')';
   }
-  return dump;
+  entry->Cut = string.Cut;
+  entry->WritesBackDifferently = !string.Same;
 }
 
 std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vector<TBlock>& blocks) {

@@ -13,7 +13,7 @@
 
 // The strings of a job's blocks, read through the plug-in: what dump writes
 // out and insert writes back. A job may hold hundreds of thousands of them,
-// so their texts and pointers lie in one buffer each.
+// so their pointers lie in one buffer.
 
 struct TJobString {
   int32_t Position = 0;
@@ -26,7 +26,7 @@ struct TJobString {
   // GetStrings gives, which the text leaves out and insert puts back. Empty
   // for a cut string.
   std::string End;
-  size_t TextAt = 0, TextSize = 0;  // its text in TJobStrings::Texts: the string but End, shown
+  std::string Text;                 // the string but End, shown; read only for a dump
   int Block = -1;                   // the first --walk or --at block that names it, else -1
   TPointerRun Pointers;             // in TJobStrings::Pointers, by table and index
 };
@@ -35,7 +35,6 @@ struct TJobStrings {
   std::vector<TPointerTable> Tables;   // the --pointers blocks, in order
   std::vector<TJobString> Strings;     // by position, each once
   std::vector<TPointerOf> Pointers;    // the pointers that lead to them, string by string
-  std::string Texts;                   // read only for a dump
   std::vector<std::string> Warnings;   // lines for stderr: skipped pointers, walks that stopped, ...
   int64_t SkippedPointers = 0;         // they lead outside the data
   int64_t Missing = 0;                 // --at positions and pointers where the plug-in gives no string
@@ -46,10 +45,13 @@ struct TJobStrings {
 TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks,
                            const TTextCoding* show = nullptr);
 
-std::string_view TextOf(const TJobStrings& strings, const TJobString& string);
+// The names of the --pointers blocks, as a dump's notes give them, in order.
+std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);
 
-// One entry per string, with its notes, under `header`.
-TDump DumpOf(const TJobStrings& strings, const std::vector<TBlock>& blocks, const TDumpHeader& header);
+// The dump's entry of `string`, with its notes, into *entry, whose storage it
+// reuses. `tables` are the PointerTableNames of the job's blocks.
+void EntryOf(const TJobStrings& strings, const TJobString& string, const std::vector<std::string>& tables,
+             TEntry* entry);
 
 // What packing must not take: the tables, and the strings without pointers,
 // which stay where they are. For CheckSpace.

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "../text/WordBytes.h"
 #include "../text/Escapes.h"
 
 size_t FirstNonText(const std::string& text, size_t from) {
   for (size_t at = from; at < text.size();) {
+    // A word at a time while its bytes are ASCII and none is zero: most text.
+    while (text.size() - at >= WordBytes && !AnyHighByte(WordAt(text.data() + at)) &&
+           !AnyByteIs(WordAt(text.data() + at), 0))
+      at += WordBytes;
+    if (at == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c == 0) return at;
     if (c < 0x80) {

@@ -13,6 +13,10 @@
 // as X-Tbx-NAME fields. gettext's msgcat keeps only the flags it knows, so
 // cut and differing strings are also extracted comments.
 std::string WritePo(const TDump& dump);
+// The same in parts, for a dump written as it is made: the header entry, then
+// each entry appended.
+std::string PoHead(const TDumpHeader& header);
+void AppendPoEntry(std::string& po, const TEntry& entry);
 
 // Takes any wrapping, the C escapes, comments of every kind and obsolete (#~)
 // entries, which it skips. False, with *error as "LINE: what is wrong", for a

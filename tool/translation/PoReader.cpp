@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "../text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
 #include "Po.h"
@@ -31,7 +32,7 @@ class TPoReader {
     const size_t bad = FirstNonText(text, at);
     uint32_t number = 0;
     while (at < text.size()) {
-      size_t end = text.find('\n', at);
+      size_t end = FindByte(text, '\n', at);
       if (end == std::string::npos) end = text.size();
       std::string_view line(text.data() + at, end - at);
       ++number;
@@ -124,8 +125,10 @@ class TPoReader {
       if (i == line.size()) return true;
       if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(line.substr(i)));
       for (++i;; ++i) {
-        const size_t special = line.find_first_of("\"\\", i);
-        if (special == std::string_view::npos) return Fail(number, "a string without its closing quote");
+        // A loop, not find_first_of, which costs a search of its set for each byte.
+        size_t special = i;
+        while (special < line.size() && line[special] != '"' && line[special] != '\\') ++special;
+        if (special == line.size()) return Fail(number, "a string without its closing quote");
         to->append(line.substr(i, special - i));
         i = special;
         if (line[i] == '"') break;

@@ -1,3 +1,4 @@
+#include "../text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
 #include "Po.h"
@@ -8,11 +9,16 @@ namespace {
 // writes them.
 void AppendString(std::string& po, const char* keyword, const std::string& text) {
   po += keyword;
-  const size_t feed = text.find('\n');
+  const size_t feed = FindByte(text, '\n');
   const bool lines = feed != std::string::npos && feed + 1 < text.size();
   po += lines ? " \"\"\n\"" : " \"";
   size_t plain = 0;  // where the run of bytes that need no escape starts
   for (size_t i = 0; i < text.size(); ++i) {
+    for (TWordBytes word; text.size() - i >= WordBytes; i += WordBytes) {
+      word = WordAt(text.data() + i);
+      if (AnyByteBelow(word, 0x20) || AnyByteIs(word, 0x7F) || AnyByteIs(word, '\\') || AnyByteIs(word, '"')) break;
+    }
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != 0x7F && c != '\\' && c != '"') continue;
     po.append(text, plain, i - plain);
@@ -54,31 +60,38 @@ std::string Header(const TDumpHeader& header) {
 
 }  // namespace
 
-std::string WritePo(const TDump& dump) {
+std::string PoHead(const TDumpHeader& header) {
   std::string po;
-  size_t size = 1024;
+  AppendString(po, "msgid", "");
+  AppendString(po, "msgstr", Header(header));
+  return po;
+}
+
+void AppendPoEntry(std::string& po, const TEntry& entry) {
+  po += '\n';
+  AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
+  if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
+    po += '#';
+    if (entry.Fuzzy) po += ", fuzzy";
+    if (entry.Cut) po += ", cut-by-end-of-data";
+    if (entry.WritesBackDifferently) po += ", writes-back-differently";
+    po += '\n';
+  }
+  AppendString(po, "msgctxt", PositionText(entry.Position));
+  AppendString(po, "msgid", entry.Text);
+  if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
+  else AppendString(po, "msgstr", TranslationCell(entry.Translation));
+}
+
+std::string WritePo(const TDump& dump) {
+  std::string po = PoHead(dump.Header);
+  size_t size = po.size();
   // The notes, and room for the escapes of a backslash in eight.
   for (const TEntry& entry : dump.Entries) {
     const size_t text = entry.Text.size() + (entry.Translation ? entry.Translation->size() : 0);
     size += 200 + 80 * entry.Pointers.size() + text + text / 8;
   }
   po.reserve(size);
-  AppendString(po, "msgid", "");
-  AppendString(po, "msgstr", Header(dump.Header));
-  for (const TEntry& entry : dump.Entries) {
-    po += '\n';
-    AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
-    if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
-      po += '#';
-      if (entry.Fuzzy) po += ", fuzzy";
-      if (entry.Cut) po += ", cut-by-end-of-data";
-      if (entry.WritesBackDifferently) po += ", writes-back-differently";
-      po += '\n';
-    }
-    AppendString(po, "msgctxt", PositionText(entry.Position));
-    AppendString(po, "msgid", entry.Text);
-    if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
-    else AppendString(po, "msgstr", TranslationCell(entry.Translation));
-  }
+  for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry);
   return po;
 }
