@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleDump.h"
+#include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
 namespace {
@@ -179,6 +180,38 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
     std::string error;
     EXPECT_FALSE(ReadPo(c.Po, &dump, &error)) << c.Po;
     EXPECT_EQ(error, c.Error) << c.Po;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Insert reads a dump without its texts: all else the same, and a text that
+// is not UTF-8 still refused.
+TEST(DumpReadersTest, DroppedTextsAreCheckedButNotKept) {
+  using TReader = bool (*)(const std::string&, TDump*, std::string*, TEntryTexts);
+  const struct {
+    const char* Format;
+    TReader Read;
+    std::string Text, BadText;
+  } readers[] = {
+      {"PO", ReadPo, WritePo(SampleDump()), "msgctxt \"0x10\"\nmsgid \"\\xff\"\nmsgstr \"\"\n"},
+      {"CSV", ReadCsv, WriteCsv(SampleDump()), "position,original,translation\n0x10,\xff,\n"},
+  };
+  for (const auto& reader : readers) {
+    TDump kept, dropped;
+    std::string error;
+    ASSERT_TRUE(reader.Read(reader.Text, &kept, &error, TEntryTexts::Kept)) << reader.Format << ": " << error;
+    ASSERT_TRUE(reader.Read(reader.Text, &dropped, &error, TEntryTexts::Dropped)) << reader.Format << ": " << error;
+    size_t texts = 0;
+    for (TEntry& entry : kept.Entries) {
+      texts += !entry.Text.empty();
+      entry.Text.clear();
+    }
+    EXPECT_GT(texts, 0u) << reader.Format;
+    EXPECT_TRUE(dropped == kept) << reader.Format;
+    EXPECT_FALSE(reader.Read(reader.BadText, &dropped, &error, TEntryTexts::Dropped)) << reader.Format;
   }
 }
 

@@ -32,9 +32,13 @@ bool IsReadOnly(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// Reads and writes go in calls of this size: in Wine, a call of many megabytes
+// cost up to eight times what the same bytes cost in calls of a quarter of one.
+const size_t CallBytes = 256 << 10;
+
 bool WriteAll(HANDLE file, const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), put = 0;
+    DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), put = 0;
     if (!WriteFile(file, bytes.data() + done, chunk, &put, nullptr)) return false;
     if (!put) return SetLastError(ERROR_WRITE_FAULT), false;
     done += put;
@@ -137,7 +141,7 @@ std::string ReadWholeFile(const std::string& path) {
     EndWith(OutOfMemoryExit, "tbx: not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)\n");
   }
   for (size_t done = 0; done < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 24)), got = 0;
+    DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), got = 0;
     if (!ReadFile(file.Value, &bytes[done], chunk, &got, nullptr))
       throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
     if (!got) throw TToolError("cannot read " + path + ": it became shorter while being read");

@@ -26,7 +26,7 @@ int RunInsert(const TTranslateOptions& options) {
   TJobSettings job = SettingsOf(MergedJob(options.Job, given));
   const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
   if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
-  const std::string data = ReadWholeFile(job.File);
+  std::string data = ReadWholeFile(job.File);
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
@@ -34,7 +34,7 @@ int RunInsert(const TTranslateOptions& options) {
   // Hashing a large file takes as long as reading a dump of it: side by side.
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
-  const TDump dump = ReadDumpFile(dumpPath);
+  const TDump dump = ReadDumpFile(dumpPath, TEntryTexts::Dropped);
   TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
 
   TSession session;
@@ -51,7 +51,8 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
-  const std::string out = ApplyPlan(data, places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
+  // The data is not needed after: the output is made in its buffer.
+  const std::string out = ApplyPlan(std::move(data), places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
   CheckInPlace(session.Plugin, out, places, plan, &report);
   CountPlan(plan, places.Places, &report);
   report.Filled = job.Fill.has_value();

@@ -49,12 +49,12 @@ void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& h
   });
 }
 
-TDump ReadDumpFile(const std::string& path) {
+TDump ReadDumpFile(const std::string& path, TEntryTexts texts) {
   const TDumpFormat format = DumpFormatOf(path);
   TDump dump;
   std::string error;
   const std::string text = ReadWholeFile(path);
-  if (!(format == TDumpFormat::Po ? ReadPo(text, &dump, &error) : ReadCsv(text, &dump, &error)))
+  if (!(format == TDumpFormat::Po ? ReadPo(text, &dump, &error, texts) : ReadCsv(text, &dump, &error, texts)))
     throw TToolError(path + " line " + error);
   return dump;
 }

@@ -18,7 +18,7 @@ void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& h
                const std::function<void(size_t, TEntry*)>& entryAt);
 
 // Throws TToolError "NAME line N: what is wrong" for a file that does not parse.
-TDump ReadDumpFile(const std::string& path);
+TDump ReadDumpFile(const std::string& path, TEntryTexts texts = TEntryTexts::Kept);
 
 struct TJobSettings;
 

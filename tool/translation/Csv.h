@@ -26,7 +26,7 @@ void AppendCsvEntry(std::string& csv, const TEntry& entry);
 // False, with *error as "LINE: what is wrong", for a malformed record, a row
 // whose fields are not as many as the columns, text that is not UTF-8, a bad
 // or repeated position, or no position or translation column.
-bool ReadCsv(const std::string& text, TDump* dump, std::string* error);
+bool ReadCsv(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);
 
 // The records of RFC 4180: fields between commas, quoted where they hold a
 // comma, a quote (doubled) or a line end. Empty lines hold no record; a byte

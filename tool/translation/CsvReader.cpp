@@ -23,7 +23,7 @@ bool EachLine(std::string_view cell, TTake take) {
 
 }  // namespace
 
-bool ReadCsv(const std::string& text, TDump* dump, std::string* error) {
+bool ReadCsv(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts) {
   *dump = TDump();
   auto fail = [&](uint32_t line, const std::string& what) {
     *error = std::to_string(line) + ": " + what;
@@ -86,7 +86,7 @@ bool ReadCsv(const std::string& text, TDump* dump, std::string* error) {
     TEntry entry;
     if (!ParsePositionText(position, &entry.Position))
       return fail(record.Line, "position " + Quoted(position) + " is not a position: 0x hex or decimal");
-    entry.Text = cell(Original);
+    if (texts == TEntryTexts::Kept) entry.Text = cell(Original);
     entry.Translation = TranslationOfCell(cell(Translation));
     EachLine(cell(Notes), [&](std::string_view line) {
       TakeNoteLine(line, &entry);

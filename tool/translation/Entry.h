@@ -51,6 +51,10 @@ struct TDump {
   bool operator==(const TDump&) const = default;
 };
 
+// Whether a reader keeps each entry's text. Insert needs none: Dropped reads
+// and checks it all the same but keeps it out of the entries.
+enum class TEntryTexts { Kept, Dropped };
+
 // "Translated to the empty string": an empty translation cell means "not
 // translated" in PO and CSV alike. It cannot be a real translation, since shown
 // text knows no escape \e.

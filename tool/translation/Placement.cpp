@@ -159,10 +159,10 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   return plan;
 }
 
-std::string ApplyPlan(const std::string& data, const std::vector<TStringToPlace>& strings,
+std::string ApplyPlan(std::string data, const std::vector<TStringToPlace>& strings,
                       const std::vector<TPointerOf>& pointers, const std::vector<TPointerTable>& tables,
                       const TPlan& plan, std::optional<uint8_t> fill) {
-  std::string out = data;
+  std::string out = std::move(data);
   const char padding = static_cast<char>(fill ? *fill : 0);
   if (plan.DataSize > static_cast<int64_t>(out.size())) out.resize(static_cast<size_t>(plan.DataSize), padding);
   if (fill)

@@ -74,7 +74,8 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
 // The data with the plan carried out: the new bytes written, the pointers of
 // moved strings rewritten, and with `fill` the vacated bytes and any new bytes
 // of a grown file between strings filled with it (else old bytes stay and
-// grown ones are 00).
-std::string ApplyPlan(const std::string& data, const std::vector<TStringToPlace>& strings,
+// grown ones are 00). In the data's own buffer: move it in where it is not
+// needed after.
+std::string ApplyPlan(std::string data, const std::vector<TStringToPlace>& strings,
                       const std::vector<TPointerOf>& pointers, const std::vector<TPointerTable>& tables,
                       const TPlan& plan, std::optional<uint8_t> fill);

@@ -22,4 +22,4 @@ void AppendPoEntry(std::string& po, const TEntry& entry);
 // entries, which it skips. False, with *error as "LINE: what is wrong", for a
 // file that does not parse, is not UTF-8, has an entry without a position in
 // msgctxt, or gives a position twice.
-bool ReadPo(const std::string& text, TDump* dump, std::string* error);
+bool ReadPo(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);

@@ -25,7 +25,7 @@ int HexValue(char c) {
 
 class TPoReader {
  public:
-  TPoReader(TDump* dump, std::string* error) : Dump(dump), Error(error) {}
+  TPoReader(TDump* dump, std::string* error, TEntryTexts texts) : Dump(dump), Error(error), Texts(texts) {}
 
   bool Read(const std::string& text) {
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -184,7 +184,7 @@ class TPoReader {
     TEntry& entry = raw.Entry;
     if (!ParsePositionText(*raw.Context, &entry.Position))
       return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
-    entry.Text = std::move(*raw.Id);
+    if (Texts == TEntryTexts::Kept) entry.Text = std::move(*raw.Id);
     entry.Translation = TranslationOfCell(*raw.Str);
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
@@ -226,6 +226,7 @@ class TPoReader {
 
   TDump* Dump;
   std::string* Error;
+  TEntryTexts Texts;
   TRawEntry Raw;
   uint32_t HeaderLine = 0;
   std::vector<uint32_t> Lines;  // of each entry's msgctxt
@@ -233,7 +234,7 @@ class TPoReader {
 
 }  // namespace
 
-bool ReadPo(const std::string& text, TDump* dump, std::string* error) {
+bool ReadPo(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts) {
   *dump = TDump();
-  return TPoReader(dump, error).Read(text);
+  return TPoReader(dump, error, texts).Read(text);
 }
