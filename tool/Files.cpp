@@ -121,7 +121,7 @@ std::wstring FinalPath(HANDLE file, const std::wstring& given) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, size_t room) {
   THandle file{CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (file.Value == INVALID_HANDLE_VALUE) {
@@ -136,7 +136,13 @@ std::string ReadWholeFile(const std::string& path) {
                      " bytes; a host's data block holds at most 2147483647 bytes");
   std::string bytes;
   try {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+    const size_t length = static_cast<size_t>(size.QuadPart);
+    try {
+      if (room) bytes.reserve(length + std::min(room, SIZE_MAX - length));
+    } catch (const std::bad_alloc&) {
+      // The room only saves a copy later.
+    }
+    bytes.resize(length);
   } catch (const std::bad_alloc&) {
     EndWith(OutOfMemoryExit, "tbx: not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)\n");
   }

@@ -7,7 +7,9 @@
 // The whole file. Throws TToolError when it cannot be read (a folder is named
 // as one), or when it is larger than a host's data block can say (a 32-bit
 // signed size); ends the process with OutOfMemoryExit when it does not fit.
-std::string ReadWholeFile(const std::string& path);
+// `room`: bytes more that the string can then grow by without moving, which
+// cost nothing until they are used.
+std::string ReadWholeFile(const std::string& path, size_t room = 0);
 
 // Replaces the file at `path` with `bytes`, or makes it, so that a failure
 // never leaves a half-written file there: the bytes go to a temporary file in

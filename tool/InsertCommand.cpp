@@ -26,7 +26,9 @@ int RunInsert(const TTranslateOptions& options) {
   TJobSettings job = SettingsOf(MergedJob(options.Job, given));
   const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
   if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
-  std::string data = ReadWholeFile(job.File);
+  // Strings moved to the end of the data grow it: room for 16 MiB more saves
+  // copying it all then.
+  std::string data = ReadWholeFile(job.File, job.Space.Grow ? 16 << 20 : 0);
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());

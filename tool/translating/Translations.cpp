@@ -10,13 +10,13 @@ std::vector<std::optional<std::string>> TranslationsOf(const TDump& dump, const 
                                                        bool fuzzy, const std::string& dumpName) {
   std::vector<std::optional<std::string>> translations(strings.Strings.size());
   for (const TEntry& entry : dump.Entries) {
-    const std::string where = dumpName + ": the entry at " + PositionText(entry.Position);
+    auto where = [&] { return dumpName + ": the entry at " + PositionText(entry.Position); };
     if (entry.Position >= dataSize)
-      throw TToolError(where + " lies outside the data (" + std::to_string(dataSize) + " bytes)");
+      throw TToolError(where() + " lies outside the data (" + std::to_string(dataSize) + " bytes)");
     auto found = std::lower_bound(strings.Strings.begin(), strings.Strings.end(), entry.Position,
                                   [](const TJobString& s, int32_t position) { return s.Position < position; });
     if (found == strings.Strings.end() || found->Position != entry.Position)
-      throw TToolError(where + " is no string of the job's blocks; give the blocks the dump was made with");
+      throw TToolError(where() + " is no string of the job's blocks; give the blocks the dump was made with");
     if (entry.Translation && (!entry.Fuzzy || fuzzy))
       translations[static_cast<size_t>(found - strings.Strings.begin())] = *entry.Translation;
   }

@@ -38,7 +38,11 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
-std::string TrimmedLine(std::string_view text) { return std::string(Trimmed(OneLine(text))); }
+std::string TrimmedLine(std::string_view text) {
+  std::string line = OneLine(text);
+  const std::string_view kept = Trimmed(line);
+  return kept.size() == line.size() ? line : std::string(kept);
+}
 
 std::string Quoted(std::string_view text) {
   const size_t most = 40;

@@ -14,6 +14,9 @@ struct TRawEntry {
   std::optional<std::string> Context, Id, Str;
   uint32_t ContextLine = 0, IdLine = 0;
   enum { None, InContext, InId, InStr } Last = None;  // where a string on a line of its own goes
+  // An escape gave a byte above ASCII. Only then can its strings fail to be
+  // UTF-8: the file's own bytes are checked before any line is read.
+  bool EscapedHigh = false;
 };
 
 int HexValue(char c) {
@@ -125,8 +128,11 @@ class TPoReader {
       if (i == line.size()) return true;
       if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(line.substr(i)));
       for (++i;; ++i) {
-        // A loop, not find_first_of, which costs a search of its set for each byte.
+        // Not find_first_of, which costs a search of its set for each byte.
         size_t special = i;
+        while (line.size() - special >= WordBytes && !AnyByteIs(WordAt(line.data() + special), '"') &&
+               !AnyByteIs(WordAt(line.data() + special), '\\'))
+          special += WordBytes;
         while (special < line.size() && line[special] != '"' && line[special] != '\\') ++special;
         if (special == line.size()) return Fail(number, "a string without its closing quote");
         to->append(line.substr(i, special - i));
@@ -164,6 +170,7 @@ class TPoReader {
     }
     if (value > 0xFF) return Fail(number, "an escape beyond one byte");
     if (value == 0) return Fail(number, "a zero character: a PO string cannot hold one");
+    Raw.EscapedHigh = Raw.EscapedHigh || value >= 0x80;
     *to += static_cast<char>(value);
     return true;
   }
@@ -173,8 +180,9 @@ class TPoReader {
     Raw = TRawEntry();
     if (!raw.Id) return raw.Context ? Fail(raw.ContextLine, "msgctxt without msgid") : true;
     if (!raw.Str) return Fail(raw.IdLine, "msgid without msgstr");
-    for (const std::string* text : {&*raw.Id, &*raw.Str, raw.Context ? &*raw.Context : &*raw.Id})
-      if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: tbx reads PO files in UTF-8");
+    if (raw.EscapedHigh)
+      for (const std::string* text : {&*raw.Id, &*raw.Str, raw.Context ? &*raw.Context : &*raw.Id})
+        if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: tbx reads PO files in UTF-8");
     if (!raw.Context) {
       if (!raw.Id->empty()) return Fail(raw.IdLine, "an entry without msgctxt, which holds the string's position");
       if (HeaderLine) return Fail(raw.IdLine, "a second header (msgid \"\" without msgctxt); the first is on line " + std::to_string(HeaderLine));
