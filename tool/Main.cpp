@@ -53,13 +53,12 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   return command;
 }
 
-// CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16.
-std::vector<std::string> Utf8Arguments() {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+// CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16. The C
+// runtime's own split of the command line: CommandLineToArgvW would load
+// shell32, which costs Wine 50 ms at every start.
+std::vector<std::string> Utf8Arguments(int count, wchar_t** wide) {
   std::vector<std::string> arguments;
   for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
-  LocalFree(wide);
   return arguments;
 }
 
@@ -80,7 +79,7 @@ void RequireOrderedRange(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
   // A failing plug-in or a missing drive must not stop tbx with a dialog.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   ReportCrashesOnStderr();
@@ -177,7 +176,7 @@ int wmain() {
   // their help has no use for this one.
   app.footer("tbx COMMAND --help (or tbx help COMMAND) shows the options of one.");
 
-  std::vector<std::string> arguments = Utf8Arguments();
+  std::vector<std::string> arguments = Utf8Arguments(argc, argv);
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - (arguments.empty() ? 0 : 1));
     app.parse(reversed);
