@@ -28,7 +28,7 @@ int RunDump(const TTranslateOptions& options) {
   TSession session;
   OpenSession(session, job.Plugin, options.Allocator);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
+  TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
 
   TDumpHeader header;
   header.Plugin = BaseName(job.Plugin);

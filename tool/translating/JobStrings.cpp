@@ -194,10 +194,10 @@ std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {
   return tables;
 }
 
-void EntryOf(const TJobStrings& strings, const TJobString& string, const std::vector<std::string>& tables,
-             TEntry* entry) {
+void EntryOf(const TJobStrings& strings, TJobString& string, const std::vector<std::string>& tables, TEntry* entry) {
   entry->Position = string.Position;
-  entry->Text = string.Text;
+  entry->Text = std::move(string.Text);
+  string.Text = std::string();
   entry->Translation.reset();
   entry->Fuzzy = false;
   entry->Extent = static_cast<uint32_t>(string.Extent);

@@ -49,9 +49,9 @@ TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const s
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);
 
 // The dump's entry of `string`, with its notes, into *entry, whose storage it
-// reuses. `tables` are the PointerTableNames of the job's blocks.
-void EntryOf(const TJobStrings& strings, const TJobString& string, const std::vector<std::string>& tables,
-             TEntry* entry);
+// reuses. It takes the string's Text, which is left empty. `tables` are the
+// PointerTableNames of the job's blocks.
+void EntryOf(const TJobStrings& strings, TJobString& string, const std::vector<std::string>& tables, TEntry* entry);
 
 // What packing must not take: the tables, and the strings without pointers,
 // which stay where they are. For CheckSpace.
