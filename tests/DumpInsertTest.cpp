@@ -295,6 +295,40 @@ TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
             ToHex(::Hex("08 4C 00 69 00 7B 00 6E 00 65 00 7D 00 20 00 31 00")));
 }
 
+// A dump too large for one piece is written piece by piece while it is made:
+// every string once, in order, in PO and CSV, and it inserts back to the file.
+TEST(DumpInsertPiecesTest, ADumpOfManyPiecesHoldsEveryStringInOrder) {
+  TWorkFolder work(L"pieces");
+  std::string data;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 12000; ++i) {
+    std::string text = "string " + std::to_string(i) + std::string(static_cast<size_t>(20 + i % 40), 'a' + i % 26);
+    data += static_cast<char>(text.size());
+    for (char c : text) data += std::string{c, '\0'};
+    texts.push_back(text);
+  }
+  const std::wstring file = work.Write(L"game.bin", data);
+  for (const wchar_t* name : {L"strings.po", L"strings.csv"}) {
+    TToolRun dump = RunTool({L"dump", PluginFile("CountedWide"), file, L"--walk", L"0..", L"--text", L"utf16le",
+                             L"-o", work.Path(name)});
+    ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+    const std::string text = work.Read(name);
+    ASSERT_GT(text.size(), 1u << 20) << "fewer pieces than the test needs";
+    const TDump entries = ReadDump(text, std::wstring(name).back() == L'v');
+    ASSERT_EQ(entries.Entries.size(), texts.size());
+    int64_t at = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(entries.Entries[i].Position, at) << i;
+      EXPECT_EQ(entries.Entries[i].Text, texts[i]) << i;
+      at += 1 + 2 * static_cast<int64_t>(texts[i].size());
+    }
+    TToolRun insert = RunTool({L"insert", PluginFile("CountedWide"), file, L"--walk", L"0..", work.Path(name), L"-o",
+                               work.Path(L"out.bin")});
+    ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+    EXPECT_TRUE(work.Read(L"out.bin") == data) << Utf8(name);
+  }
+}
+
 // Bad input: one line on stderr, exit code 2, and no output file.
 struct TBadInput {
   const char* Name;
