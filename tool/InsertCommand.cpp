@@ -33,16 +33,29 @@ int RunInsert(const TTranslateOptions& options) {
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
   CheckBlocks(job.Blocks, size);
-  // Hashing a large file takes as long as reading a dump of it: side by side.
+  // Hashing the file, reading the dump and reading the strings through the
+  // plug-in each take a while: side by side.
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
-  const TDump dump = ReadDumpFile(dumpPath, TEntryTexts::Dropped);
-  TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
-
+  std::future<TDump> dumpRead =
+      std::async(std::launch::async, [&dumpPath] { return ReadDumpFile(dumpPath, TEntryTexts::Dropped); });
+  auto takeDump = [&] {
+    TDump dump = dumpRead.get();
+    TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
+    return dump;
+  };
   TSession session;
-  OpenSession(session, job.Plugin, options.Allocator);
-  session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  const TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks);
+  TJobStrings strings;
+  try {
+    OpenSession(session, job.Plugin, options.Allocator);
+    session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+    strings = ReadJobStrings(session.Plugin, data, job.Blocks);
+  } catch (...) {
+    // A dump that is bad or of other data is named first, as it was read first.
+    takeDump();
+    throw;
+  }
+  const TDump dump = takeDump();
   if (!job.Space.Ranges.empty()) CheckSpace(job.Space.Ranges, size, RangesToKeep(strings, job.Blocks));
   const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
 
