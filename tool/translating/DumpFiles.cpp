@@ -1,5 +1,10 @@
 #include "DumpFiles.h"
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
 #include "../Files.h"
 #include "../ToolError.h"
 #include "../text/ViewNames.h"
@@ -28,24 +33,51 @@ TDumpFormat DumpFormatOf(const std::string& path) {
   throw TToolError(path + ": a dump is a .po file (gettext) or a .csv file (spreadsheets), by its name");
 }
 
+namespace {
+
+// Pieces that a few of stay in the cache, large enough that writing each is
+// one call among few.
+const size_t PieceBytes = 256 << 10;
+
+// The text of entries [begin, end), in pieces.
+std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t end,
+                                     const std::function<void(size_t, TEntry*)>& entryAt) {
+  std::vector<std::string> pieces(1);
+  TEntry entry;
+  for (size_t i = begin; i < end; ++i) {
+    if (pieces.back().size() >= PieceBytes) pieces.emplace_back();
+    if (pieces.back().empty()) pieces.back().reserve(PieceBytes + PieceBytes / 4);
+    entryAt(i, &entry);
+    if (format == TDumpFormat::Po) AppendPoEntry(pieces.back(), entry);
+    else AppendCsvEntry(pieces.back(), entry);
+  }
+  return pieces;
+}
+
+}  // namespace
+
 void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& header, size_t count,
                const std::function<void(size_t, TEntry*)>& entryAt) {
-  // Pieces that a few of stay in the cache, large enough that writing each is
-  // one call among few.
-  const size_t pieceBytes = 256 << 10;
+  // Runs of entries are made into text by a few threads at once, and go out
+  // in order as each is done.
+  const size_t batch = 8192;
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
   WriteFileAtomically(path, [&](const TPutPiece& put) {
-    std::string text = format == TDumpFormat::Po ? PoHead(header) : CsvHead(header);
-    TEntry entry;
-    for (size_t i = 0; i < count; ++i) {
-      entryAt(i, &entry);
-      if (format == TDumpFormat::Po) AppendPoEntry(text, entry);
-      else AppendCsvEntry(text, entry);
-      if (text.size() < pieceBytes) continue;
-      put(std::move(text));
-      text = std::string();
-      text.reserve(pieceBytes + pieceBytes / 4);
+    put(format == TDumpFormat::Po ? PoHead(header) : CsvHead(header));
+    std::deque<std::future<std::vector<std::string>>> making;
+    size_t next = 0;
+    auto start = [&] {
+      const size_t begin = next;
+      next = std::min(count, begin + batch);
+      making.push_back(std::async(std::launch::async, EntryPieces, format, begin, next, std::cref(entryAt)));
+    };
+    while (making.size() < threads && next < count) start();
+    while (!making.empty()) {
+      std::vector<std::string> pieces = making.front().get();
+      making.pop_front();
+      if (next < count) start();
+      for (std::string& piece : pieces) put(std::move(piece));
     }
-    put(std::move(text));
   });
 }
 

@@ -13,7 +13,8 @@ TDumpFormat DumpFormatOf(const std::string& path);
 
 // Writes a dump of `count` entries into `path`, as WriteFileAtomically writes,
 // while it is made: entryAt(i, &entry) fills the i-th into an entry whose
-// storage it may reuse.
+// storage it may reuse. It is called once for each i, from several threads at
+// once.
 void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& header, size_t count,
                const std::function<void(size_t, TEntry*)>& entryAt);
 
