@@ -20,12 +20,12 @@ bool Same(const TPointerTable& a, const TPointerTable& b) {
          a.Step == b.Step && a.Base == b.Base;
 }
 
-void CheckTable(const TPointerTable& table, std::string data) {
-  const int64_t size = static_cast<int64_t>(data.size());
-  const TPointersRead read = ReadPointers(table, data);
+void CheckTable(const TPointerTable& table, const std::string& before) {
+  const int64_t size = static_cast<int64_t>(before.size());
+  const TPointersRead read = ReadPointers(table, before);
   FUZZ_CHECK(static_cast<int64_t>(read.Pointers.size() + read.Outside.size()) <= table.Count);
   for (const TPointer& pointer : read.Outside) FUZZ_CHECK(pointer.Target < 0 || pointer.Target >= size);
-  const std::string before = data;
+  std::string data = before;
   for (const TPointer& pointer : read.Pointers) {
     FUZZ_CHECK(pointer.Place == table.Start + pointer.Index * table.Step);
     FUZZ_CHECK(pointer.Place + table.Size <= size);

@@ -16,10 +16,11 @@ bool IsOneLine(const std::string& error) {
 
 }  // namespace
 
-// Past 1 KB, files reached only more of the library's sort of entries and
-// its printing of wider numbers.
+// Past 512 bytes, files are only more records and fields through the same
+// loops: in a ten-minute corpus, the files of up to 512 bytes reached every
+// branch of the reader that those of up to 1 KB did.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  DefaultMaxLen(argc, argv, "-max_len=1024");
+  DefaultMaxLen(argc, argv, "-max_len=512");
   return 0;
 }
 

@@ -19,6 +19,10 @@ mkdir -p "$build/corpus" "$build/artifacts" "$build/logs"
 targets=$(cat "$build/fuzz-targets.txt")
 
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+# A stack recorded at each allocation and free took up to a quarter of a
+# target's time, and finds nothing: a target binary run alone on an
+# artifact records them again, for the report. ASAN_OPTIONS given win.
+export ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 start() {
   target=$1

@@ -1,6 +1,7 @@
 #include "PackingProperty.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -15,10 +16,12 @@ std::vector<TRange> Union(std::vector<TRange> ranges) {
   return merged;
 }
 
+// `merged` is in order and apart, so only the last range that starts at or
+// before `begin` can hold it.
 bool Inside(const std::vector<TRange>& merged, int64_t begin, int64_t end) {
-  for (const TRange& range : merged)
-    if (range.Begin <= begin && end <= range.End) return true;
-  return false;
+  auto after = std::upper_bound(merged.begin(), merged.end(), begin,
+                                [](int64_t b, const TRange& range) { return b < range.Begin; });
+  return after != merged.begin() && end <= std::prev(after)->End;
 }
 
 std::string At(size_t i) { return "string " + std::to_string(i) + ": "; }
@@ -64,8 +67,11 @@ std::string PackingProblem(const std::vector<TRange>& space, bool grow, int64_t 
     if (left.Begin >= left.End || left.End > end || (i > 0 && left.Begin < packing.Left[i - 1].End))
       return "the space left is not in order, apart and within the data";
     if (!Inside(free, left.Begin, left.End)) return "space left that was never free";
-    for (const TRange& range : placed)
-      if (range.Begin < left.End && left.Begin < range.End) return "space left that a string took";
+    // The placed strings are in order and apart: the first that ends after
+    // the range starts is the only one that may share a byte with it.
+    auto taker = std::partition_point(placed.begin(), placed.end(),
+                                      [&](const TRange& range) { return range.End <= left.Begin; });
+    if (taker != placed.end() && taker->Begin < left.End) return "space left that a string took";
     leftBytes += left.End - left.Begin;
   }
   for (const TRange& range : free) freeBytes += std::max<int64_t>(0, std::min(range.End, end) - range.Begin);

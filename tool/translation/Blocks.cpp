@@ -40,10 +40,12 @@ bool ParseNumber(const std::string& text, bool signedValue, int64_t limit, int64
   return true;
 }
 
-int64_t ParsePosition(const std::string& text, const std::string& context, const std::string& part) {
+// `context()` names the form in a message; it is built only for one.
+template <typename TContext>
+int64_t ParsePosition(const std::string& text, const TContext& context, const char* part) {
   int64_t value = 0;
   if (!ParseNumber(text, false, MostPosition, &value))
-    throw TToolError(context + ": " + part + "'" + text + "' is not a position (" + PositionForm + ")");
+    throw TToolError(context() + ": " + part + "'" + text + "' is not a position (" + PositionForm + ")");
   return value;
 }
 
@@ -64,6 +66,32 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
+// A block's range, named from its block when a message needs it.
+struct TBlockRange {
+  TRange Range;
+  const TBlock* Block = nullptr;
+};
+
+// FindOverlap for anything with a Range.
+template <typename TRanged>
+bool FirstOverlap(std::vector<TRanged> ranges, TRanged* first, TRanged* second) {
+  ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                              [](const TRanged& r) { return r.Range.End <= r.Range.Begin; }),
+               ranges.end());
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const TRanged& a, const TRanged& b) { return a.Range.Begin < b.Range.Begin; });
+  size_t reach = 0;  // the range seen so far that ends last
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].Range.Begin < ranges[reach].Range.End) {
+      *first = ranges[reach];
+      *second = ranges[i];
+      return true;
+    }
+    if (ranges[i].Range.End > ranges[reach].Range.End) reach = i;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string HexNumber(int64_t value) {
@@ -74,16 +102,16 @@ std::string HexNumber(int64_t value) {
 }
 
 TRange ParseRange(const std::string& form, const std::string& option) {
-  const std::string context = option + " '" + form + "'";
+  auto context = [&] { return option + " '" + form + "'"; };
   size_t dots = form.find("..");
-  if (dots == std::string::npos) throw TToolError(context + ": write A..B, or A.. for the rest of the data");
+  if (dots == std::string::npos) throw TToolError(context() + ": write A..B, or A.. for the rest of the data");
   TRange range;
   const std::string begin = Trimmed(form.substr(0, dots));
   const std::string end = Trimmed(form.substr(dots + 2));
   range.Begin = ParsePosition(begin, context, "the start ");
   range.End = end.empty() ? ToEnd : ParsePosition(end, context, "the end ");
   if (range.End <= range.Begin)
-    throw TToolError(context + ": the end " + end + " is not after the start " + begin);
+    throw TToolError(context() + ": the end " + end + " is not after the start " + begin);
   return range;
 }
 
@@ -98,7 +126,7 @@ TBlock ParseAt(const std::vector<std::string>& positions) {
   TBlock block;
   block.Kind = TBlock::At;
   if (positions.empty()) throw TToolError("--at needs a position");
-  for (const std::string& text : positions) block.Positions.push_back(ParsePosition(text, "--at", ""));
+  for (const std::string& text : positions) block.Positions.push_back(ParsePosition(text, [] { return std::string("--at"); }, ""));
   return block;
 }
 
@@ -110,15 +138,16 @@ TBlock ParseAtList(const std::string& contents, const std::string& name) {
     size_t end = std::min(contents.find('\n', at), contents.size());
     const std::string text = Trimmed(contents.substr(at, end - at));
     at = end + 1;
-    if (!text.empty()) block.Positions.push_back(ParsePosition(text, name + " line " + std::to_string(line), ""));
+    auto context = [&] { return name + " line " + std::to_string(line); };
+    if (!text.empty()) block.Positions.push_back(ParsePosition(text, context, ""));
   }
   if (block.Positions.empty()) throw TToolError(name + ": no positions; give one a line");
   return block;
 }
 
 TBlock ParsePointers(const std::string& form) {
-  const std::string context = "--pointers '" + form + "'";
-  auto fail = [&](const std::string& what) { throw TToolError(context + ": " + what); };
+  auto context = [&] { return "--pointers '" + form + "'"; };
+  auto fail = [&](const std::string& what) { throw TToolError(context() + ": " + what); };
   const std::vector<std::string> parts = Split(form, ',');
   if (parts.size() < 4 || parts.size() > 6) fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE], or ..END for COUNT");
   TBlock block;
@@ -197,36 +226,26 @@ std::vector<TRange> BlockRanges(const TBlock& block, int64_t dataSize) {
 }
 
 void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
-  const std::string size = " (the data has " + std::to_string(dataSize) + " bytes)";
-  std::vector<TNamedRange> named;
+  // Names and sizes are for messages, so they are made only for one.
+  auto size = [&] { return " (the data has " + std::to_string(dataSize) + " bytes)"; };
+  auto what = [](const TBlockRange& r) {
+    return r.Block->Kind == TBlock::At ? "--at " + HexNumber(r.Range.Begin) : BlockName(*r.Block);
+  };
+  std::vector<TBlockRange> ranges;
   for (const TBlock& block : blocks) {
     for (const TRange& range : BlockRanges(block, dataSize)) {
-      std::string what = block.Kind == TBlock::At ? "--at " + HexNumber(range.Begin) : BlockName(block);
-      if (range.Begin >= dataSize) throw TToolError(what + " starts outside the data" + size);
-      if (range.End > dataSize) throw TToolError(what + ": the table runs past the end of the data" + size);
-      named.push_back({range, what});
+      const TBlockRange r{range, &block};
+      if (range.Begin >= dataSize) throw TToolError(what(r) + " starts outside the data" + size());
+      if (range.End > dataSize) throw TToolError(what(r) + ": the table runs past the end of the data" + size());
+      ranges.push_back(r);
     }
   }
-  TNamedRange first, second;
-  if (FindOverlap(named, &first, &second))
-    throw TToolError("blocks overlap: " + first.What + " and " + second.What + " share " +
+  TBlockRange first, second;
+  if (FirstOverlap(std::move(ranges), &first, &second))
+    throw TToolError("blocks overlap: " + what(first) + " and " + what(second) + " share " +
                      RangeOption({second.Range.Begin, std::min(first.Range.End, second.Range.End)}));
 }
 
 bool FindOverlap(std::vector<TNamedRange> ranges, TNamedRange* first, TNamedRange* second) {
-  ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
-                              [](const TNamedRange& r) { return r.Range.End <= r.Range.Begin; }),
-               ranges.end());
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const TNamedRange& a, const TNamedRange& b) { return a.Range.Begin < b.Range.Begin; });
-  size_t reach = 0;  // the range seen so far that ends last
-  for (size_t i = 1; i < ranges.size(); ++i) {
-    if (ranges[i].Range.Begin < ranges[reach].Range.End) {
-      *first = ranges[reach];
-      *second = ranges[i];
-      return true;
-    }
-    if (ranges[i].Range.End > ranges[reach].Range.End) reach = i;
-  }
-  return false;
+  return FirstOverlap(std::move(ranges), first, second);
 }

@@ -17,8 +17,8 @@ void SkipLineEnd(const std::string& text, TCsvCursor* cursor) {
 // The lines that a run of a quoted field ends: LF, CRLF once, a lone CR.
 uint32_t LineEnds(const std::string& text, size_t from, size_t to) {
   uint32_t ends = 0;
-  for (size_t i = from; i < to; ++i)
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++ends;
+  for (size_t i = text.find_first_of("\r\n", from); i < to; i = text.find_first_of("\r\n", i + 1))
+    if (text[i] == '\n' || i + 1 == text.size() || text[i + 1] != '\n') ++ends;
   return ends;
 }
 

@@ -69,6 +69,36 @@ std::string KindOf(const json& value, bool numbers) {
   return Kind(value);
 }
 
+// The message of a JSON parse error, past nlohmann's "[json.exception.parse_error.101]
+// parse error at line 3, column 5: ..."; a number beyond 64 bits has no line.
+std::string ParseMessage(const std::string& what) {
+  const size_t line = what.find(" at line ");
+  const size_t bracket = what.find("] ");
+  return line != std::string::npos ? what.substr(line + 4) : bracket != std::string::npos ? what.substr(bracket + 2) : what;
+}
+
+// Takes the parser's error instead of letting it be thrown: most text that is
+// not a job file fails to parse, and a throw costs more than the parse.
+struct TParseCheck : json::json_sax_t {
+  std::string Message;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    Message = ParseMessage(e.what());
+    return false;
+  }
+};
+
 bool IsRelative(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
   return !(path.size() > 1 && path[1] == ':');
@@ -78,16 +108,16 @@ bool IsRelative(const std::string& path) {
 
 bool ReadJob(const std::string& text, TJob* job, std::string* error) {
   *job = TJob();
+  TParseCheck check;
+  if (!json::sax_parse(text, &check, json::input_format_t::json, true, true)) {
+    *error = check.Message;
+    return false;
+  }
   json root;
   try {
     root = json::parse(text, nullptr, true, true);
   } catch (const json::exception& e) {
-    // Past nlohmann's "[json.exception.parse_error.101] parse error at line 3, column 5: ...";
-    // a number beyond 64 bits has no line.
-    std::string what = e.what();
-    const size_t line = what.find(" at line ");
-    const size_t bracket = what.find("] ");
-    *error = line != std::string::npos ? what.substr(line + 4) : bracket != std::string::npos ? what.substr(bracket + 2) : what;
+    *error = ParseMessage(e.what());
     return false;
   }
   if (!root.is_object()) {

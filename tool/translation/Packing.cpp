@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "../ToolError.h"
 
@@ -10,6 +12,7 @@ namespace {
 // The free space as ranges in order, none touching another.
 std::vector<TRange> Merged(const std::vector<TRange>& space, bool grow, int64_t dataSize) {
   std::vector<TRange> ranges;
+  ranges.reserve(space.size() + 1);
   for (const TRange& range : space) {
     TRange cut{std::max<int64_t>(range.Begin, 0), std::min(range.End, dataSize)};
     if (cut.Begin < cut.End) ranges.push_back(cut);
@@ -17,6 +20,7 @@ std::vector<TRange> Merged(const std::vector<TRange>& space, bool grow, int64_t 
   if (grow && dataSize < MostDataSize) ranges.push_back({dataSize, MostDataSize});
   std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
   std::vector<TRange> merged;
+  merged.reserve(ranges.size());
   for (const TRange& range : ranges) {
     if (!merged.empty() && range.Begin <= merged.back().End) merged.back().End = std::max(merged.back().End, range.End);
     else merged.push_back(range);
@@ -61,11 +65,14 @@ TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, con
   std::map<int64_t, int64_t> free;  // Begin to End
   for (const TRange& range : Merged(space, grow, dataSize)) free[range.Begin] = range.End;
 
-  std::vector<size_t> order(strings.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return strings[a].Old < strings[b].Old; });
+  // Sorted by key and then index: as a stable sort by the key alone orders them.
+  std::vector<std::pair<int64_t, size_t>> order(strings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {strings[i].Old, i};
+  std::sort(order.begin(), order.end());
   std::vector<size_t> moving;
-  for (size_t i : order) {
+  moving.reserve(strings.size());
+  for (const auto& key : order) {
+    const size_t i = key.second;
     const TNewString& string = strings[i];
     if (string.Size <= 0) {
       packing.Positions[i] = string.Old;
@@ -91,13 +98,15 @@ TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, con
   // From here on a string only ever takes the front of a range, so the ranges
   // stay where they are and shrink.
   std::vector<TRange> ranges;
+  ranges.reserve(free.size());
   for (const auto& [begin, end] : free) ranges.push_back({begin, end});
   TFirstFit fit(ranges);
-  std::stable_sort(moving.begin(), moving.end(), [&](size_t a, size_t b) {
-    if (strings[a].Size != strings[b].Size) return strings[a].Size > strings[b].Size;
-    return strings[a].Old < strings[b].Old;
-  });
-  for (size_t i : moving) {
+  // Largest first, then by old position; `moving` is in the order of `order`.
+  std::vector<std::tuple<int64_t, int64_t, size_t>> largest(moving.size());
+  for (size_t k = 0; k < moving.size(); ++k) largest[k] = {-strings[moving[k]].Size, strings[moving[k]].Old, k};
+  std::sort(largest.begin(), largest.end());
+  for (const auto& key : largest) {
+    const size_t i = moving[std::get<2>(key)];
     int64_t slot = fit.Find(strings[i].Size);
     if (slot < 0) continue;
     TRange& range = ranges[static_cast<size_t>(slot)];
