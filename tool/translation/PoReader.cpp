@@ -89,7 +89,8 @@ class TPoReader {
     } else if (keyword == "msgid") {
       if (Raw.Str && !Finish()) return false;
       if (Raw.Id) return Fail(Raw.IdLine, "msgid without msgstr");
-      Raw.Id.emplace();
+      Raw.Id.emplace(std::move(SpareId));
+      Raw.Id->clear();
       Raw.IdLine = number;
       Raw.Last = TRawEntry::InId;
       to = &*Raw.Id;
@@ -198,6 +199,7 @@ class TPoReader {
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
     Dump->Entries.push_back(std::move(entry));
     Lines.push_back(raw.ContextLine);
+    if (Texts == TEntryTexts::Dropped) SpareId = std::move(*raw.Id);
     return true;
   }
 
@@ -235,6 +237,7 @@ class TPoReader {
   TDump* Dump;
   std::string* Error;
   TEntryTexts Texts;
+  std::string SpareId;  // a dropped text's buffer, for the next
   TRawEntry Raw;
   uint32_t HeaderLine = 0;
   std::vector<uint32_t> Lines;  // of each entry's msgctxt
