@@ -47,61 +47,75 @@ struct TFreeBlock {
   TFreeBlock* Next;
 };
 
-// All of it guarded by Lock(). Held for a few instructions, so a spin: Wine's
-// SRW locks wake waiters on every release, which cost more than the blocks.
-// All zero before any constructor runs, so blocks made before main are alike.
-volatile LONG Locked;
+// Locks are held for a few instructions, so they spin: Wine's SRW locks wake
+// waiters on every release, which cost more than the blocks. Each class has
+// its own, on a cache line of its own, so that threads making blocks of other
+// sizes do not wait for each other. All of it is zero before any constructor
+// runs, so blocks made before main are alike.
+struct alignas(64) TClass {
+  volatile LONG Locked;
+  TFreeBlock* Free;
+  uint8_t* Next;  // the unused rest of the class's newest page
+  uint8_t* End;
+};
+TClass ClassState[Classes];
+// Written under the lock of the class that takes the page, before any of its
+// blocks is given; read by Free without one.
 uint8_t PageClass[size_t{1} << (32 - PageBits)];  // class + 1 of each page that is ours, else 0
-TFreeBlock* FreeLists[Classes];
-uint8_t* ClassNext[Classes];  // the unused rest of each class's newest page
-uint8_t* ClassEnd[Classes];
+volatile LONG PagesLocked;                         // guards the two below
 uint8_t* PagesNext;
 uint8_t* PagesEnd;
 
+void Lock(volatile LONG& locked) {
+  while (InterlockedExchange(&locked, 1))
+    while (locked) YieldProcessor();
+}
+
+void Unlock(volatile LONG& locked) { InterlockedExchange(&locked, 0); }
+
 uint8_t* NewPage() {
+  Lock(PagesLocked);
   if (PagesNext == PagesEnd) {
     // VirtualAlloc's blocks start on 64 KiB, so the pages do too.
     auto* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, PagesAtOnce * PageBytes, MEM_RESERVE | MEM_COMMIT,
                                                      PAGE_READWRITE));
-    if (!pages) return nullptr;
-    PagesNext = pages;
-    PagesEnd = pages + PagesAtOnce * PageBytes;
+    if (pages) {
+      PagesNext = pages;
+      PagesEnd = pages + PagesAtOnce * PageBytes;
+    }
   }
-  uint8_t* page = PagesNext;
-  PagesNext += PageBytes;
+  uint8_t* page = PagesNext == PagesEnd ? nullptr : PagesNext;
+  if (page) PagesNext += PageBytes;
+  Unlock(PagesLocked);
   return page;
 }
 
-void Lock() {
-  while (InterlockedExchange(&Locked, 1))
-    while (Locked) YieldProcessor();
-}
-
-void Unlock() { InterlockedExchange(&Locked, 0); }
-
+// Under the class's lock.
 void* SmallBlock(uint32_t sizeClass) {
-  if (TFreeBlock* free = FreeLists[sizeClass]) {
-    FreeLists[sizeClass] = free->Next;
+  TClass& state = ClassState[sizeClass];
+  if (TFreeBlock* free = state.Free) {
+    state.Free = free->Next;
     return free;
   }
   const size_t bytes = ClassBytes(sizeClass);
-  if (static_cast<size_t>(ClassEnd[sizeClass] - ClassNext[sizeClass]) < bytes) {
+  if (static_cast<size_t>(state.End - state.Next) < bytes) {
     uint8_t* page = NewPage();
     if (!page) return nullptr;
     PageClass[reinterpret_cast<uintptr_t>(page) >> PageBits] = static_cast<uint8_t>(sizeClass + 1);
-    ClassNext[sizeClass] = page;
-    ClassEnd[sizeClass] = page + PageBytes;
+    state.Next = page;
+    state.End = page + PageBytes;
   }
-  void* block = ClassNext[sizeClass];
-  ClassNext[sizeClass] += bytes;
+  void* block = state.Next;
+  state.Next += bytes;
   return block;
 }
 
 void* TryAllocate(size_t size, size_t alignment) {
   if (size > LargestSmall || alignment > 16) return _aligned_malloc(size ? size : 1, alignment);
-  Lock();
-  void* block = SmallBlock(ClassOf(size));
-  Unlock();
+  const uint32_t sizeClass = ClassOf(size);
+  Lock(ClassState[sizeClass].Locked);
+  void* block = SmallBlock(sizeClass);
+  Unlock(ClassState[sizeClass].Locked);
   return block;
 }
 
@@ -118,11 +132,12 @@ void Free(void* block) {
   if (!block) return;
   const uint8_t sizeClass = PageClass[reinterpret_cast<uintptr_t>(block) >> PageBits];
   if (!sizeClass) return _aligned_free(block);
-  Lock();
+  TClass& state = ClassState[sizeClass - 1];
+  Lock(state.Locked);
   auto* freed = static_cast<TFreeBlock*>(block);
-  freed->Next = FreeLists[sizeClass - 1];
-  FreeLists[sizeClass - 1] = freed;
-  Unlock();
+  freed->Next = state.Free;
+  state.Free = freed;
+  Unlock(state.Locked);
 }
 
 void* AllocateAligned(size_t size, std::align_val_t alignment) {
