@@ -51,6 +51,9 @@ bool WriteAll(const std::wstring& path, const std::string& bytes) {
   bool ok = true;
   for (size_t done = 0; ok && done < bytes.size(); done += put)
     ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) && put;
+  // On the disk before tbx runs, as a user's files are: else the journal makes
+  // tbx's own flush of its output wait for these bytes too.
+  ok = ok && FlushFileBuffers(file);
   CloseHandle(file);
   return ok;
 }
