@@ -16,19 +16,14 @@
 
 #include "BenchLoading.h"
 #include "BestOf.h"
+#include "ChildRun.h"
 #include "TranslationWorkload.h"
-#include "host/CommandLine.h"
 #include "host/HostMemory.h"
 #include "tool/translation/Po.h"
 
 namespace {
 
 const double TargetMicroseconds = 3;
-
-struct TRun {
-  DWORD ExitCode = ~0u;
-  std::string Out;
-};
 
 std::string ReadAll(const std::wstring& path) {
   std::string bytes;
@@ -58,30 +53,9 @@ bool WriteAll(const std::wstring& path, const std::string& bytes) {
   return ok;
 }
 
-// tbx with these arguments, its stdout in a file; stderr goes to ours.
-TRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& folder) {
-  std::wstring command = QuoteArgument(tbx);
-  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
-  const std::wstring outPath = folder + L"stdout.txt";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = INVALID_HANDLE_VALUE;
-  startup.hStdOutput = out;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  TRun run;
-  PROCESS_INFORMATION process;
-  if (CreateProcessW(tbx.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &run.ExitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(out);
-  run.Out = ReadAll(outPath);
-  return run;
+// tbx with these arguments, its stdout in the folder's stdout.txt.
+TChildRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& folder) {
+  return RunChild(tbx, arguments, folder + L"stdout.txt");
 }
 
 // The best of the rounds, or a negative time when a run failed its check.
@@ -171,13 +145,13 @@ int wmain(int argc, wchar_t** argv) {
     };
 
     const double dumpTime = TimeRuns(rounds, [&] {
-      const TRun run = RunTbx(Wide(tbxPath), with({L"dump"}, {L"-o", dump, L"--json"}), folder);
+      const TChildRun run = RunTbx(Wide(tbxPath), with({L"dump"}, {L"-o", dump, L"--json"}), folder);
       return run.ExitCode == 0 && nlohmann::json::parse(run.Out, nullptr, false).value("strings", -1) == strings;
     });
     // Nothing translated gives the file back; then the translations go in.
     bool checked = dumpTime >= 0;
     if (checked) {
-      const TRun same = RunTbx(Wide(tbxPath), with({L"insert"}, {dump, L"-o", out}), folder);
+      const TChildRun same = RunTbx(Wide(tbxPath), with({L"insert"}, {dump, L"-o", out}), folder);
       checked = same.ExitCode == 0 && ReadAll(out) == workload.Data;
     }
     TDump entries;
@@ -188,7 +162,7 @@ int wmain(int argc, wchar_t** argv) {
       checked = WriteAll(translated, WritePo(entries));
     }
     const double insertTime = !checked ? -1 : TimeRuns(rounds, [&] {
-      const TRun run = RunTbx(Wide(tbxPath), with({L"insert"}, {translated, L"-o", out, L"--space", L"end",
+      const TChildRun run = RunTbx(Wide(tbxPath), with({L"insert"}, {translated, L"-o", out, L"--space", L"end",
                                                                 L"--fill", L"00", L"--json"}), folder);
       const nlohmann::json report = nlohmann::json::parse(run.Out, nullptr, false);
       return run.ExitCode == 0 && report.value("moved", -1) == longer && report.value("not_written", -1) == 0;

@@ -14,8 +14,8 @@
 
 #include "BenchLoading.h"
 #include "BestOf.h"
+#include "ChildRun.h"
 #include "Workloads.h"
-#include "host/CommandLine.h"
 #include "host/HostMemory.h"
 
 namespace {
@@ -47,47 +47,18 @@ uint64_t PluginCalls(const TBenchPlugin& plugin, const TStringBlock& block) {
   return total;
 }
 
-struct TWalkRun {
-  double Seconds = 0;
-  DWORD ExitCode = ~0u;
-  std::string Output;
-};
-
-TWalkRun RunWalk(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& output) {
-  std::wstring command = QuoteArgument(tbx);
-  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = INVALID_HANDLE_VALUE;
-  startup.hStdOutput = out;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  TWalkRun run;
-  PROCESS_INFORMATION process;
-  const double start = Seconds();
-  if (CreateProcessW(tbx.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    run.Seconds = Seconds() - start;
-    GetExitCodeProcess(process.hProcess, &run.ExitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(out);
-  std::ifstream in(output.c_str(), std::ios::binary);
-  run.Output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+TChildRun RunWalk(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& output) {
+  TChildRun run = RunChild(tbx, arguments, output);
   DeleteFileW(output.c_str());
   return run;
 }
 
 // A row for each string and the stop line, at the end of the data.
-bool WalkedAll(const TWalkRun& run, size_t rows, size_t size, bool json) {
-  if (run.ExitCode != 0 || static_cast<size_t>(std::count(run.Output.begin(), run.Output.end(), '\n')) != rows + 1)
+bool WalkedAll(const TChildRun& run, size_t rows, size_t size, bool json) {
+  if (run.ExitCode != 0 || static_cast<size_t>(std::count(run.Out.begin(), run.Out.end(), '\n')) != rows + 1)
     return false;
-  size_t last = run.Output.find_last_of('\n', run.Output.size() - 2);
-  std::string stop = run.Output.substr(last == std::string::npos ? 0 : last + 1);
+  size_t last = run.Out.find_last_of('\n', run.Out.size() - 2);
+  std::string stop = run.Out.substr(last == std::string::npos ? 0 : last + 1);
   std::string end = json ? "\"stop\":" + std::to_string(size) : "stop at " + std::to_string(size) + ":";
   return stop.find(end) != std::string::npos && stop.find("end of data") != std::string::npos;
 }
@@ -166,7 +137,7 @@ int wmain(int argc, wchar_t** argv) {
     if (json) walk.push_back(L"--json");
     double best = 1e30;
     for (int r = 0; r < runs; ++r) {
-      TWalkRun run = RunWalk(tbx, walk, output);
+      TChildRun run = RunWalk(tbx, walk, output);
       if (!WalkedAll(run, rows, block.Bytes.size(), json)) {
         fprintf(stderr, "tbx walk%s did not walk every string (exit code %lu)\n", json ? " --json" : "",
                 static_cast<unsigned long>(run.ExitCode));
