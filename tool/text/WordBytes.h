@@ -29,13 +29,19 @@ inline bool AnyByteBelow(TWordBytes word, uint8_t bound) {
 
 inline bool AnyByteIs(TWordBytes word, uint8_t value) { return AnyByteBelow(word ^ (EachByteOne * value), 1); }
 
-// The first `value` in `text` from `from`, else npos: a word at a time, where
-// Wine's C library looks at each byte in turn.
-inline size_t FindByte(std::string_view text, char value, size_t from = 0) {
+// The first `a` or `b` in `text` from `from`, else npos: a word at a time,
+// where Wine's C library and find_first_of look at each byte in turn.
+inline size_t FindEither(std::string_view text, char a, char b, size_t from = 0) {
   size_t at = from;
-  while (at + WordBytes <= text.size() && !AnyByteIs(WordAt(text.data() + at), static_cast<uint8_t>(value)))
-    at += WordBytes;
+  for (TWordBytes word; at + WordBytes <= text.size(); at += WordBytes) {
+    word = WordAt(text.data() + at);
+    if (AnyByteIs(word, static_cast<uint8_t>(a)) || AnyByteIs(word, static_cast<uint8_t>(b))) break;
+  }
   for (; at < text.size(); ++at)
-    if (text[at] == value) return at;
+    if (text[at] == a || text[at] == b) return at;
   return std::string_view::npos;
+}
+
+inline size_t FindByte(std::string_view text, char value, size_t from = 0) {
+  return FindEither(text, value, value, from);
 }

@@ -171,22 +171,6 @@ TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const s
   return strings;
 }
 
-namespace {
-
-// As "%08llx" writes it, without a format string's cost for every pointer.
-void AppendPaddedHex(std::string& text, uint64_t value) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = "0123456789abcdef"[value & 15];
-    value >>= 4;
-  } while (value);
-  text.append(count < 8 ? 8 - count : 0, '0');
-  while (count) text += digits[--count];
-}
-
-}  // namespace
-
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {
   std::vector<std::string> tables;
   for (const TBlock& block : blocks)
@@ -208,8 +192,8 @@ void EntryOf(const TJobStrings& strings, TJobString& string, const std::vector<s
     // "3 at 0x00000106 (--pointers 0x100,40,2,le)"
     std::string& line = entry->Pointers[k];
     line = std::to_string(of.Pointer.Index);
-    line += " at 0x";
-    AppendPaddedHex(line, static_cast<uint64_t>(of.Pointer.Place));
+    line += " at ";
+    line += PositionText(static_cast<int32_t>(of.Pointer.Place));  // a place in the data: below 2^31
     line += " (";
     line += tables[of.Table];
     line += ')';

@@ -1,7 +1,5 @@
 #include "Entry.h"
 
-#include <stdio.h>
-
 const char EmptyTranslationMark[] = "\\empty";
 
 std::string TranslationCell(const std::optional<std::string>& translation) {
@@ -16,8 +14,10 @@ std::optional<std::string> TranslationOfCell(std::string_view cell) {
 }
 
 std::string PositionText(int32_t position) {
-  char text[16];
-  snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(position));
+  // Without a format string, whose cost a dump pays for every entry and pointer.
+  std::string text = "0x00000000";
+  uint32_t value = static_cast<uint32_t>(position);
+  for (size_t at = text.size(); value; value >>= 4) text[--at] = "0123456789abcdef"[value & 15];
   return text;
 }
 

@@ -99,11 +99,10 @@ void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, s
   if (format == TNotesFor::Po && entry.Extent) line(ExtentNote, &*entry.Extent);
   if (entry.Stored) line(StoredNote, &*entry.Stored);
   for (const std::string& pointer : entry.Pointers) {
-    // As TrimmedLine gives it, without a copy where it has no control character.
-    bool plain = true;
-    for (char c : pointer) plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    // As TrimmedLine gives it, without a copy where OneLine would change nothing.
     std::string cleaned;
-    const std::string_view description = plain ? Trimmed(pointer) : std::string_view(cleaned = TrimmedLine(pointer));
+    const std::string_view description =
+        IsOneLine(pointer) ? Trimmed(pointer) : std::string_view(cleaned = TrimmedLine(pointer));
     if (description.empty()) continue;
     text += before;
     text += PointerNote;

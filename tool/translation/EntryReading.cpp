@@ -8,9 +8,10 @@
 size_t FirstNonText(const std::string& text, size_t from) {
   for (size_t at = from; at < text.size();) {
     // A word at a time while its bytes are ASCII and none is zero: most text.
-    while (text.size() - at >= WordBytes && !AnyHighByte(WordAt(text.data() + at)) &&
-           !AnyByteIs(WordAt(text.data() + at), 0))
-      at += WordBytes;
+    for (TWordBytes word; text.size() - at >= WordBytes; at += WordBytes) {
+      word = WordAt(text.data() + at);
+      if (AnyHighByte(word) || AnyByteIs(word, 0)) break;
+    }
     if (at == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c == 0) return at;
@@ -31,12 +32,20 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blank) - first + 1);
 }
 
+namespace {
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
+
 std::string OneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (IsControl(c)) c = ' ';
   return line;
 }
+
+bool IsOneLine(std::string_view text) { return std::none_of(text.begin(), text.end(), IsControl); }
 
 std::string TrimmedLine(std::string_view text) {
   std::string line = OneLine(text);

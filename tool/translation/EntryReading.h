@@ -18,6 +18,8 @@ size_t FirstNonText(const std::string& text, size_t from = 0);
 std::string_view Trimmed(std::string_view text);
 // One line: line breaks and the other ASCII control characters become spaces.
 std::string OneLine(std::string_view text);
+// Whether OneLine gives the text as it is: it holds no control character.
+bool IsOneLine(std::string_view text);
 // OneLine, then Trimmed: what a one-line value reads back as.
 std::string TrimmedLine(std::string_view text);
 // Text of a file in a message: in quotes, one line, and cut where it is long.

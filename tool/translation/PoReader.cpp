@@ -129,13 +129,8 @@ class TPoReader {
       if (i == line.size()) return true;
       if (line[i] != '"') return Fail(number, "text after a string: " + Quoted(line.substr(i)));
       for (++i;; ++i) {
-        // Not find_first_of, which costs a search of its set for each byte.
-        size_t special = i;
-        while (line.size() - special >= WordBytes && !AnyByteIs(WordAt(line.data() + special), '"') &&
-               !AnyByteIs(WordAt(line.data() + special), '\\'))
-          special += WordBytes;
-        while (special < line.size() && line[special] != '"' && line[special] != '\\') ++special;
-        if (special == line.size()) return Fail(number, "a string without its closing quote");
+        const size_t special = FindEither(line, '"', '\\', i);
+        if (special == std::string_view::npos) return Fail(number, "a string without its closing quote");
         to->append(line.substr(i, special - i));
         i = special;
         if (line[i] == '"') break;
