@@ -8,19 +8,12 @@
 
 #include "Bytes.h"
 #include "ToolRun.h"
+#include "support/BadInputLine.h"
 #include "tool/ToolError.h"
 
 namespace {
 
 const std::string Original = Hex("02 41 00 42 00");
-
-void ExpectOneLineOfBadInput(const TToolRun& run, const char* says) {
-  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(BadInputExit)) << run.Err;
-  EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err.rfind("tbx: ", 0), 0u) << run.Err;
-  EXPECT_NE(run.Err.find(says), std::string::npos) << run.Err;
-  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-}
 
 std::vector<std::wstring> SortedNames(const TWorkFolder& work) {
   std::vector<std::wstring> names = work.Names();

@@ -7,6 +7,7 @@
 
 #include "Bytes.h"
 #include "ToolRun.h"
+#include "support/BadInputLine.h"
 #include "tool/translation/Blocks.h"
 
 using nlohmann::json;
@@ -259,13 +260,8 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
   for (const auto& c : cases) {
     std::vector<std::wstring> arguments = {L"find", plugin, data};
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
-    TToolRun run = RunTool(arguments);
     SCOPED_TRACE(c.Says);
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err.rfind("tbx: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    ExpectOneLineOfBadInput(RunTool(arguments), c.Says);
   }
   TToolRun missing = RunTool({L"find", plugin, work.Path(L"none.bin"), L"--tables"});
   EXPECT_EQ(missing.ExitCode, 2u);

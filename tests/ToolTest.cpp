@@ -4,6 +4,7 @@
 
 #include "Bytes.h"
 #include "ToolRun.h"
+#include "support/BadInputLine.h"
 
 using namespace std::string_literals;
 using nlohmann::json;
@@ -181,13 +182,8 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
       {{L"frobnicate"}, "no command 'frobnicate'"},
   };
   for (auto& c : cases) {
-    TToolRun run = RunTool(c.Arguments);
     SCOPED_TRACE(c.Says);
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err.rfind("tbx: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    ExpectOneLineOfBadInput(RunTool(c.Arguments), c.Says);
   }
 }
 
