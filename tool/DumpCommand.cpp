@@ -19,14 +19,15 @@ int RunDump(const TTranslateOptions& options) {
   TJob given = options.Given;
   TakePluginAndFile(options.Arguments, &given);
   const TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  TSession session;
+  std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
   const std::string data = ReadWholeFile(job.File);
   if (SameFile(job.File, options.Output)) throw TToolError("-o names FILE itself; the dump goes to a file of its own");
   CheckBlocks(job.Blocks, static_cast<int64_t>(data.size()));
   // Hashing a large file takes as long as reading its strings: side by side.
   std::future<std::string> sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
 
-  TSession session;
-  OpenSession(session, job.Plugin, options.Allocator);
+  opening.get();
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
   TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
 

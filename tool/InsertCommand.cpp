@@ -28,6 +28,8 @@ int RunInsert(const TTranslateOptions& options) {
   if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
   // Strings moved to the end of the data grow it: room for 16 MiB more saves
   // copying it all then.
+  TSession session;
+  std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
   std::string data = ReadWholeFile(job.File, job.Space.Grow ? 16 << 20 : 0);
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
@@ -44,10 +46,9 @@ int RunInsert(const TTranslateOptions& options) {
     TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);
     return dump;
   };
-  TSession session;
   TJobStrings strings;
   try {
-    OpenSession(session, job.Plugin, options.Allocator);
+    opening.get();
     session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
     strings = ReadJobStrings(session.Plugin, data, job.Blocks);
   } catch (...) {

@@ -55,3 +55,7 @@ void OpenSession(TSession& session, const std::string& pluginPath, const std::st
                          std::to_string(ExportTable[i].Ordinal) + ")");
   }
 }
+
+std::future<void> StartSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath) {
+  return std::async(std::launch::async, [&session, pluginPath, allocatorPath] { OpenSession(session, pluginPath, allocatorPath); });
+}

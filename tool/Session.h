@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <string>
 
 #include "host/BoundAllocator.h"
@@ -27,6 +28,11 @@ enum class TPluginUse {
 // is not a 32-bit Windows library.
 void OpenSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath,
                  TPluginUse use = TPluginUse::Command);
+
+// OpenSession on a thread of its own, for a command that reads its data
+// meanwhile: Wine takes tens of milliseconds to load a plug-in and the system
+// libraries it imports. The future's get() throws what OpenSession threw.
+std::future<void> StartSession(TSession& session, const std::string& pluginPath, const std::string& allocatorPath);
 
 // Loads the allocator at `path` (LoadAllocator); throws TToolError when it
 // does not load, saying why.
