@@ -10,6 +10,7 @@
 #include "ToolRun.h"
 #include "host/WideText.h"
 #include "support/GameFile.h"
+#include "tool/ToolError.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
@@ -295,37 +296,70 @@ TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
             ToHex(::Hex("08 4C 00 69 00 7B 00 6E 00 65 00 7D 00 20 00 31 00")));
 }
 
-// A dump too large for one piece is written piece by piece while it is made:
-// every string once, in order, in PO and CSV, and it inserts back to the file.
+// A dump too large for one piece is written piece by piece while it is made
+// (and, behind a table, while its strings are read): every string once, in
+// order, in PO and CSV, and it inserts back to the file.
 TEST(DumpInsertPiecesTest, ADumpOfManyPiecesHoldsEveryStringInOrder) {
   TWorkFolder work(L"pieces");
-  std::string data;
+  const int count = 12000;
+  const int64_t tableEnd = 4 * count;
+  std::string table, strings;
   std::vector<std::string> texts;
-  for (int i = 0; i < 12000; ++i) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t at = static_cast<uint32_t>(tableEnd + static_cast<int64_t>(strings.size()));
+    for (int shift = 0; shift < 32; shift += 8) table += static_cast<char>(at >> shift);
     std::string text = "string " + std::to_string(i) + std::string(static_cast<size_t>(20 + i % 40), 'a' + i % 26);
-    data += static_cast<char>(text.size());
-    for (char c : text) data += std::string{c, '\0'};
+    strings += static_cast<char>(text.size());
+    for (char c : text) strings += std::string{c, '\0'};
     texts.push_back(text);
   }
+  const std::string data = table + strings;
   const std::wstring file = work.Write(L"game.bin", data);
-  for (const wchar_t* name : {L"strings.po", L"strings.csv"}) {
-    TToolRun dump = RunTool({L"dump", PluginFile("CountedWide"), file, L"--walk", L"0..", L"--text", L"utf16le",
-                             L"-o", work.Path(name)});
-    ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
-    const std::string text = work.Read(name);
-    ASSERT_GT(text.size(), 1u << 20) << "fewer pieces than the test needs";
-    const TDump entries = ReadDump(text, std::wstring(name).back() == L'v');
-    ASSERT_EQ(entries.Entries.size(), texts.size());
-    int64_t at = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_EQ(entries.Entries[i].Position, at) << i;
-      EXPECT_EQ(entries.Entries[i].Text, texts[i]) << i;
-      at += 1 + 2 * static_cast<int64_t>(texts[i].size());
+  const std::vector<std::vector<std::wstring>> blockings = {
+      {L"--walk", Wide(Hex(tableEnd)) + L".."},
+      {L"--pointers", L"0x0," + std::to_wstring(count) + L",4,le"},
+  };
+  for (const std::vector<std::wstring>& blocks : blockings)
+    for (const wchar_t* name : {L"strings.po", L"strings.csv"}) {
+      SCOPED_TRACE(Utf8(blocks[0]) + " " + Utf8(name));
+      auto run = [&](const wchar_t* command, std::vector<std::wstring> tail) {
+        std::vector<std::wstring> arguments = {command, PluginFile("CountedWide"), file};
+        arguments.insert(arguments.end(), blocks.begin(), blocks.end());
+        arguments.insert(arguments.end(), tail.begin(), tail.end());
+        return RunTool(arguments);
+      };
+      TToolRun dump = run(L"dump", {L"--text", L"utf16le", L"-o", work.Path(name)});
+      ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+      const std::string text = work.Read(name);
+      ASSERT_GT(text.size(), 1u << 20) << "fewer pieces than the test needs";
+      const TDump entries = ReadDump(text, std::wstring(name).back() == L'v');
+      ASSERT_EQ(entries.Entries.size(), texts.size());
+      int64_t at = tableEnd;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(entries.Entries[i].Position, at) << i;
+        EXPECT_EQ(entries.Entries[i].Text, texts[i]) << i;
+        at += 1 + 2 * static_cast<int64_t>(texts[i].size());
+      }
+      TToolRun insert = run(L"insert", {work.Path(name), L"-o", work.Path(L"out.bin")});
+      ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+      EXPECT_TRUE(work.Read(L"out.bin") == data);
     }
-    TToolRun insert = RunTool({L"insert", PluginFile("CountedWide"), file, L"--walk", L"0..", work.Path(name), L"-o",
-                               work.Path(L"out.bin")});
-    ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
-    EXPECT_TRUE(work.Read(L"out.bin") == data) << Utf8(name);
+}
+
+// The dump's file is made before its strings are read: a plug-in that ends
+// the process meanwhile leaves neither it nor its temporary file behind.
+TEST(DumpInsertPiecesTest, APluginThatEndsTheProcessLeavesNoDump) {
+  const std::vector<std::pair<const char*, DWORD>> cases = {
+      {"CrashInGetStrings", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      {"DoubleFree", static_cast<DWORD>(PluginStoppedExit)},
+  };
+  for (const auto& [plugin, exitCode] : cases) {
+    SCOPED_TRACE(plugin);
+    TWorkFolder work;
+    const std::wstring data = work.Write(L"data.bin", ::Hex("02 41 00 42 00"));
+    TToolRun run = RunTool({L"dump", FaultyFile(plugin), data, L"--at", L"0", L"-o", work.Path(L"strings.po")});
+    EXPECT_EQ(run.ExitCode, exitCode) << run.Err;
+    EXPECT_EQ(work.Names(), std::vector<std::wstring>{L"data.bin"});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Console.h"
+#include "TemporaryFile.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
   FlushOut();  // the rows before the crash
   DWORD written;
   if (n > 0) WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(n), &written, nullptr);
+  RemovePendingTemporary();
   return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Files.h"
+#include "Replacement.h"
 #include "Session.h"
 #include "Sha256.h"
 #include "ToolError.h"
@@ -29,15 +30,35 @@ int RunDump(const TTranslateOptions& options) {
 
   opening.get();
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  TJobStrings strings = ReadJobStrings(session.Plugin, data, job.Blocks, &job.Text);
-
   TDumpHeader header;
   header.Plugin = BaseName(job.Plugin);
   header.Source = BaseName(job.File);
   header.SourceSize = data.size();
-  header.SourceSha256 = sha.get();
   if (job.Text.Table) header.Table = job.Text.TableName;
   else header.Text = job.Text.View.Name;
+  const std::vector<std::string> tables = PointerTableNames(job.Blocks);
+  TJobStrings strings;
+  TEntriesReady ready;
+  // The output's own problems are told before the strings are read; the
+  // dump is then written as they are read.
+  TReplacement output = StartReplacing(options.Output);
+  std::future<DWORD> writing;
+  try {
+    writing = std::async(std::launch::async, [&] {
+      return WriteDump(output.Handle, format, [&] {
+        header.SourceSha256 = sha.get();
+        return header;
+      }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); });
+    });
+    ReadJobStrings(session.Plugin, data, job.Blocks, true, &strings, [&](size_t made) { TellReady(ready, made, false); });
+  } catch (...) {
+    TellAbandoned(ready);
+    if (writing.valid()) writing.wait();
+    AbandonReplacing(output);
+    throw;
+  }
+  TellReady(ready, strings.Strings.size(), true);
+
   TDumpReport report;
   report.Output = options.Output;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
@@ -49,9 +70,14 @@ int RunDump(const TTranslateOptions& options) {
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
-  const std::vector<std::string> tables = PointerTableNames(job.Blocks);
-  WriteDump(options.Output, format, header, strings.Strings.size(),
-            [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], tables, entry); });
+  DWORD error;
+  try {
+    error = writing.get();
+  } catch (...) {
+    AbandonReplacing(output);
+    throw;
+  }
+  FinishReplacing(output, error);
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

@@ -3,13 +3,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
-#include <thread>
 #include <vector>
 
 #include "Console.h"
-#include "FileMetadata.h"
-#include "TemporaryFile.h"
+#include "Replacement.h"
 #include "ToolError.h"
 
 namespace {
@@ -21,103 +18,6 @@ struct THandle {
     if (Value != INVALID_HANDLE_VALUE) CloseHandle(Value);
   }
 };
-
-bool IsFolder(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsReadOnly(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-}
-
-// Reads and writes go in calls of this size: in Wine, a call of many megabytes
-// cost up to eight times what the same bytes cost in calls of a quarter of one.
-const size_t CallBytes = 256 << 10;
-
-bool WriteAll(HANDLE file, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), put = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &put, nullptr)) return false;
-    if (!put) return SetLastError(ERROR_WRITE_FAULT), false;
-    done += put;
-  }
-  return true;
-}
-
-// Pieces wait here for the thread that writes them. Windows' own lock and
-// condition, since the C++ ones cost Wine a call to its server at each piece.
-struct TPieceQueue {
-  SRWLOCK Lock = SRWLOCK_INIT;
-  CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
-  std::deque<std::string> Pieces;
-  bool Done = false;  // no more pieces come
-  DWORD Error = 0;    // of the first write that failed; the pieces after it are dropped
-};
-
-// At most this many wait, so that making them runs ahead of the disk by no more.
-const size_t WaitingPieces = 16;
-
-// What `make` puts, written by a thread of its own while the next piece is made.
-// False with GetLastError set when a write failed.
-bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make) {
-  TPieceQueue queue;
-  std::thread writer([&queue, file] {
-    AcquireSRWLockExclusive(&queue.Lock);
-    for (;;) {
-      while (queue.Pieces.empty() && !queue.Done) SleepConditionVariableSRW(&queue.Changed, &queue.Lock, INFINITE, 0);
-      if (queue.Pieces.empty()) break;
-      std::string piece = std::move(queue.Pieces.front());
-      queue.Pieces.pop_front();
-      const bool write = !queue.Error;
-      ReleaseSRWLockExclusive(&queue.Lock);
-      WakeAllConditionVariable(&queue.Changed);
-      const DWORD error = write && !WriteAll(file, piece) ? GetLastError() : 0;
-      piece = std::string();
-      AcquireSRWLockExclusive(&queue.Lock);
-      if (error) queue.Error = error;
-    }
-    ReleaseSRWLockExclusive(&queue.Lock);
-  });
-  auto finish = [&] {
-    AcquireSRWLockExclusive(&queue.Lock);
-    queue.Done = true;
-    ReleaseSRWLockExclusive(&queue.Lock);
-    WakeAllConditionVariable(&queue.Changed);
-    writer.join();
-  };
-  try {
-    make([&queue](std::string&& piece) {
-      AcquireSRWLockExclusive(&queue.Lock);
-      while (queue.Pieces.size() >= WaitingPieces) SleepConditionVariableSRW(&queue.Changed, &queue.Lock, INFINITE, 0);
-      queue.Pieces.push_back(std::move(piece));
-      ReleaseSRWLockExclusive(&queue.Lock);
-      WakeAllConditionVariable(&queue.Changed);
-    });
-  } catch (...) {
-    finish();
-    throw;
-  }
-  finish();
-  if (queue.Error) SetLastError(queue.Error);
-  return !queue.Error;
-}
-
-void WriteStraight(const std::string& path, HANDLE device, const std::function<bool(HANDLE)>& write) {
-  if (!write(device))
-    EndWith(OutputFailedExit, "tbx: cannot write " + path + ": " + WindowsError(GetLastError()) + "\n");
-}
-
-// The file the handle reaches: where a link points. The path as given when
-// the system cannot say.
-std::wstring FinalPath(HANDLE file, const std::wstring& given) {
-  DWORD n = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED);
-  if (!n) return given;
-  std::vector<wchar_t> final(n + 1);
-  n = GetFinalPathNameByHandleW(file, final.data(), n + 1, FILE_NAME_NORMALIZED);
-  return n && n <= final.size() ? std::wstring(final.data(), n) : given;
-}
 
 }  // namespace
 
@@ -156,6 +56,11 @@ std::string ReadWholeFile(const std::string& path, size_t room) {
   return bytes;
 }
 
+bool IsFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring FullPath(const std::wstring& path) {
   DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (!n) return path;
@@ -174,59 +79,21 @@ namespace {
 // WriteFileAtomically, where `write` puts the bytes into the file it is given:
 // false with GetLastError set when that fails.
 void Replace(const std::string& path, const std::function<bool(HANDLE)>& write) {
-  std::wstring target = FullPath(Wide(path));
-  if (IsFolder(target)) throw TToolError(path + " is a folder, not a file");
-  TFileMetadata old;
-  bool replaces = false;
-  {
-    // Opened for writing, through any link to the file it reaches.
-    THandle existing{CreateFileW(target.c_str(), GENERIC_WRITE | READ_CONTROL,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr)};
-    DWORD code = GetLastError();
-    if (existing.Value != INVALID_HANDLE_VALUE) {
-      // A device or a pipe is no file to keep safe: the bytes go straight in.
-      if (GetFileType(existing.Value) != FILE_TYPE_DISK) return WriteStraight(path, existing.Value, write);
-      target = FinalPath(existing.Value, target);
-      if (!ReadMetadata(target, old)) throw TToolError("cannot read the permissions of " + path + ": " + WindowsError(GetLastError()));
-      replaces = true;
-    } else if (IsReadOnly(target)) {
-      throw TToolError(path + " is read-only; nothing was written");
-    } else if (code == ERROR_PATH_NOT_FOUND || !IsFolder(FolderOf(target))) {
-      throw TToolError("the folder " + Utf8(FolderOf(target)) + " does not exist; nothing was written");
-    } else if (code != ERROR_FILE_NOT_FOUND) {
-      throw TToolError("cannot write " + path + ": " + WindowsError(code) + "; nothing was written");
-    }
-  }
-  if (replaces && (old.Attributes & FILE_ATTRIBUTE_READONLY))
-    throw TToolError(path + " is read-only; nothing was written");
-
-  TTemporaryFile temporary;
-  if (!CreateTemporaryFor(target, temporary))
-    throw TToolError("cannot write in the folder of " + path + ": " + WindowsError(GetLastError()) +
-                     "; nothing was written");
-  auto fail = [&](const char* what) {
-    DiscardTemporary(temporary);
-    EndWith(OutputFailedExit, std::string("tbx: cannot ") + what + " " + path + ": " + WindowsError(GetLastError()) +
-                                  "; it was left as it was\n");
-  };
+  TReplacement replacement = StartReplacing(path);
   bool written;
   try {
-    written = write(temporary.Handle);
+    written = write(replacement.Handle);
   } catch (...) {
-    DiscardTemporary(temporary);
+    AbandonReplacing(replacement);
     throw;
   }
-  if (!written) fail("write");
-  if (replaces && !ApplyMetadata(temporary.Handle, old)) fail("give the new file the permissions of");
-  if (!FlushFileBuffers(temporary.Handle)) fail("write");
-  if (!RenameTemporaryOver(temporary, target)) fail("replace");
+  FinishReplacing(replacement, written ? 0 : GetLastError());
 }
 
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  Replace(path, [&bytes](HANDLE file) { return WriteAll(file, bytes); });
+  Replace(path, [&bytes](HANDLE file) { return WriteBytes(file, bytes); });
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece&)>& make) {

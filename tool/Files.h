@@ -11,6 +11,10 @@
 // cost nothing until they are used.
 std::string ReadWholeFile(const std::string& path, size_t room = 0);
 
+// Reads and writes go in calls of this size: in Wine, a call of many megabytes
+// cost up to eight times what the same bytes cost in calls of a quarter of one.
+const size_t CallBytes = 256 << 10;
+
 // Replaces the file at `path` with `bytes`, or makes it, so that a failure
 // never leaves a half-written file there: the bytes go to a temporary file in
 // the same folder, which is then renamed over it. Through a link, the file it
@@ -32,6 +36,8 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
 // Whether the two names reach the same file (the same full path, or the same
 // file on disk through another name).
 bool SameFile(const std::string& a, const std::string& b);
+
+bool IsFolder(const std::wstring& path);
 
 // The full path of a name, and the folder of a full path (with its backslash).
 std::wstring FullPath(const std::wstring& path);

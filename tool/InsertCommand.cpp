@@ -50,7 +50,7 @@ int RunInsert(const TTranslateOptions& options) {
   try {
     opening.get();
     session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-    strings = ReadJobStrings(session.Plugin, data, job.Blocks);
+    ReadJobStrings(session.Plugin, data, job.Blocks, false, &strings);
   } catch (...) {
     // A dump that is bad or of other data is named first, as it was read first.
     takeDump();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "TemporaryFile.h"
 #include "ToolError.h"
 #include "host/StopRecorder.h"
 
@@ -89,6 +90,7 @@ void WINAPI ReportStop(UINT code) {
   }
   Append(line, 1024, L"\n");
   WriteErr(line);
+  RemovePendingTemporary();
   ExitProcess(PluginStoppedExit);
 }
 

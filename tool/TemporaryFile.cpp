@@ -12,7 +12,7 @@ volatile LONG Pending = 0;
 // program: Wine's default handler would end it with 0, as if it had finished.
 BOOL WINAPI RemovePending(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  if (InterlockedCompareExchange(&Pending, 0, 0)) DeleteFileW(PendingPath);
+  RemovePendingTemporary();
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
@@ -29,6 +29,10 @@ void Guard(const std::wstring& path) {
 void Unguard() { InterlockedExchange(&Pending, 0); }
 
 }  // namespace
+
+void RemovePendingTemporary() {
+  if (InterlockedCompareExchange(&Pending, 0, 0)) DeleteFileW(PendingPath);
+}
 
 bool CreateTemporaryFor(const std::wstring& target, TTemporaryFile& file) {
   const std::wstring stem = target + L".tbx-" + std::to_wstring(GetCurrentProcessId());

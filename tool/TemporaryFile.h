@@ -4,8 +4,9 @@
 #include <string>
 
 // A file written beside the one it will replace and renamed over it once
-// complete. Its name says what it is for: OUT.tbx-PID.tmp. Ctrl+C or
-// Ctrl+Break removes it; a process that is killed leaves it, under that name.
+// complete. Its name says what it is for: OUT.tbx-PID.tmp. Ctrl+C, Ctrl+Break
+// and a plug-in's crash or stop remove it (RemovePendingTemporary); a process
+// that is killed leaves it, under that name.
 // One at a time: the console handler knows only the latest.
 struct TTemporaryFile {
   std::wstring Path;
@@ -22,3 +23,8 @@ bool RenameTemporaryOver(TTemporaryFile& file, const std::wstring& target);
 
 // Closes it if open and deletes it, keeping GetLastError as it was.
 void DiscardTemporary(TTemporaryFile& file);
+
+// Deletes the latest file still being written, for a process that ends at
+// once: on Ctrl+C, or when the plug-in crashes or stops it. The handle that
+// writes it may stay open; the file goes when the process ends.
+void RemovePendingTemporary();

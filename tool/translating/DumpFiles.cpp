@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "../Files.h"
+#include "../Replacement.h"
 #include "../ToolError.h"
 #include "../text/ViewNames.h"
 #include "../translation/Csv.h"
@@ -56,29 +56,76 @@ std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t en
 
 }  // namespace
 
-void WriteDump(const std::string& path, TDumpFormat format, const TDumpHeader& header, size_t count,
-               const std::function<void(size_t, TEntry*)>& entryAt) {
-  // Runs of entries are made into text by a few threads at once, and go out
-  // in order as each is done.
-  const size_t batch = 8192;
+void TellReady(TEntriesReady& ready, size_t count, bool done) {
+  AcquireSRWLockExclusive(&ready.Lock);
+  ready.Ready = count;
+  ready.Done = done;
+  ReleaseSRWLockExclusive(&ready.Lock);
+  WakeAllConditionVariable(&ready.Changed);
+}
+
+void TellAbandoned(TEntriesReady& ready) {
+  AcquireSRWLockExclusive(&ready.Lock);
+  ready.Abandoned = true;
+  ReleaseSRWLockExclusive(&ready.Lock);
+  WakeAllConditionVariable(&ready.Changed);
+}
+
+namespace {
+
+// Once `want` entries are ready, or no more come: how many are ready, and
+// whether more may come. None more once abandoned.
+size_t WaitReady(TEntriesReady& ready, size_t want, bool* more) {
+  AcquireSRWLockExclusive(&ready.Lock);
+  while (ready.Ready < want && !ready.Done && !ready.Abandoned)
+    SleepConditionVariableSRW(&ready.Changed, &ready.Lock, INFINITE, 0);
+  const size_t count = ready.Abandoned ? 0 : ready.Ready;
+  *more = !ready.Done && !ready.Abandoned;
+  ReleaseSRWLockExclusive(&ready.Lock);
+  return count;
+}
+
+}  // namespace
+
+DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader()>& header, TEntriesReady& ready,
+                const std::function<void(size_t, TEntry*)>& entryAt) {
+  // Runs of entries are made into text by a few threads at once as they are
+  // read, and go out in order as each is done. Once all are read, the runs
+  // left are shared out so that the last is soon done.
+  const size_t batch = 8192, lastBatch = 1024;
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-  WriteFileAtomically(path, [&](const TPutPiece& put) {
-    put(format == TDumpFormat::Po ? PoHead(header) : CsvHead(header));
+  const bool written = WritePieces(file, [&](const TPutPiece& put) {
     std::deque<std::future<std::vector<std::string>>> making;
     size_t next = 0;
+    // Starts the next run; false when there is none.
     auto start = [&] {
+      bool more = true;
+      const size_t count = WaitReady(ready, next + batch, &more);
+      if (count <= next) return false;
       const size_t begin = next;
-      next = std::min(count, begin + batch);
+      const size_t size = more ? batch : std::clamp((count - begin + threads - 1) / threads, lastBatch, batch);
+      next = std::min(count, begin + size);
       making.push_back(std::async(std::launch::async, EntryPieces, format, begin, next, std::cref(entryAt)));
+      return true;
     };
-    while (making.size() < threads && next < count) start();
-    while (!making.empty()) {
-      std::vector<std::string> pieces = making.front().get();
-      making.pop_front();
-      if (next < count) start();
-      for (std::string& piece : pieces) put(std::move(piece));
+    try {
+      // The first runs are made while the header waits for what it needs.
+      while (making.size() < threads && start()) {
+      }
+      put(format == TDumpFormat::Po ? PoHead(header()) : CsvHead(header()));
+      while (!making.empty()) {
+        std::vector<std::string> pieces = making.front().get();
+        making.pop_front();
+        for (std::string& piece : pieces) put(std::move(piece));
+        start();
+      }
+    } catch (...) {
+      // No run may outlive what it reads.
+      for (auto& run : making) run.wait();
+      throw;
     }
   });
+  return written ? 0 : GetLastError();
 }
 
 TDump ReadDumpFile(const std::string& path, TEntryTexts texts) {

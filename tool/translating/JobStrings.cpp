@@ -9,6 +9,10 @@
 
 namespace {
 
+// Strings made known to other threads at a time: often enough that they keep
+// up, seldom enough that telling them costs nothing.
+const size_t MadeStep = 1024;
+
 // A position that an --at block or a pointer names.
 struct TRequest {
   int64_t Position = 0;
@@ -18,8 +22,9 @@ struct TRequest {
 
 class TReader {
  public:
-  TReader(THostPlugin& plugin, const std::string& data, TJobStrings& strings, const TTextCoding* show)
-      : plugin_(plugin), data_(data), strings_(strings), show_(show), needEnd_(plugin.NeedEnd()) {}
+  TReader(THostPlugin& plugin, const std::string& data, TJobStrings& strings, bool keepBytes,
+          const std::function<void(size_t)>& made)
+      : plugin_(plugin), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made), needEnd_(plugin.NeedEnd()) {}
 
   // The string at `position` into *string; false for none.
   bool Read(int64_t position, TJobString* string) {
@@ -36,19 +41,16 @@ class TReader {
     string->Stored = static_cast<uint32_t>(found.Stored.size());
     string->Same = found.Same;
     // Cut strings reach the end of the data, so one more byte there tells.
-    const std::string& bytes = found.Bytes;
+    std::string& bytes = found.Bytes;
     if (position + found.Extent >= static_cast<int64_t>(data_.size())) {
       string->Cut = ReadBack(plugin_, data_.substr(static_cast<size_t>(position)) + '\0').size() > bytes.size();
       plugin_.SetVariables(data_.data(), static_cast<int32_t>(data_.size()));
     }
     const size_t end = needEnd_ && !string->Cut && !bytes.empty() ? 1 : 0;
     string->End = bytes.substr(bytes.size() - end);
-    if (show_) {
-      // Shown in a buffer kept from string to string, whose room for escapes
-      // the string itself need not keep.
-      shown_.clear();
-      AppendShownBytes(*show_, bytes, bytes.size() - end, shown_);
-      string->Text = shown_;
+    if (keepBytes_) {
+      bytes.resize(bytes.size() - end);
+      string->Bytes = std::move(bytes);
     }
     return true;
   }
@@ -104,11 +106,17 @@ class TReader {
     std::sort(walked_.begin(), walked_.end(), byPosition);
     std::stable_sort(requests_.begin(), requests_.end(), byPosition);
     std::vector<TJobString>& out = strings_.Strings;
+    // Neither moves from here on: made_ lets other threads read them.
     out.reserve(walked_.size() + requests_.size());
+    strings_.Pointers.reserve(requests_.size());
+    auto add = [&](TJobString&& string) {
+      out.push_back(std::move(string));
+      if (made_ && out.size() % MadeStep == 0) made_(out.size());
+    };
     size_t w = 0;
     for (size_t r = 0; r < requests_.size();) {
       const int64_t position = requests_[r].Position;
-      while (w < walked_.size() && walked_[w].Position < position) out.push_back(std::move(walked_[w++]));
+      while (w < walked_.size() && walked_[w].Position < position) add(std::move(walked_[w++]));
       TJobString string;
       bool found = w < walked_.size() && walked_[w].Position == position;
       if (found) string = std::move(walked_[w++]);
@@ -132,9 +140,10 @@ class TReader {
         }
       }
       string.Pointers.Count = static_cast<uint32_t>(strings_.Pointers.size()) - string.Pointers.First;
-      if (found) out.push_back(std::move(string));
+      if (found) add(std::move(string));
     }
-    while (w < walked_.size()) out.push_back(std::move(walked_[w++]));
+    while (w < walked_.size()) add(std::move(walked_[w++]));
+    if (made_) made_(out.size());
   }
 
  private:
@@ -147,20 +156,20 @@ class TReader {
   THostPlugin& plugin_;
   const std::string& data_;
   TJobStrings& strings_;
-  const TTextCoding* show_;
+  const bool keepBytes_;
+  const std::function<void(size_t)>& made_;
   const bool needEnd_;
   bool warned_ = false;
-  std::string shown_;
   std::vector<TJobString> walked_;
   std::vector<TRequest> requests_;
 };
 
 }  // namespace
 
-TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks,
-                           const TTextCoding* show) {
-  TJobStrings strings;
-  TReader reader(plugin, data, strings, show);
+void ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks, bool keepBytes,
+                    TJobStrings* out, const std::function<void(size_t)>& made) {
+  TJobStrings& strings = *out;
+  TReader reader(plugin, data, strings, keepBytes, made);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const TBlock& block = blocks[b];
     if (block.Kind == TBlock::Walk) reader.Walk(block, static_cast<int>(b));
@@ -168,7 +177,6 @@ TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const s
     if (block.Kind == TBlock::Pointers) reader.Pointers(block);
   }
   reader.Finish(blocks);
-  return strings;
 }
 
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {
@@ -178,10 +186,12 @@ std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {
   return tables;
 }
 
-void EntryOf(const TJobStrings& strings, TJobString& string, const std::vector<std::string>& tables, TEntry* entry) {
+void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& coding,
+             const std::vector<std::string>& tables, TEntry* entry) {
   entry->Position = string.Position;
-  entry->Text = std::move(string.Text);
-  string.Text = std::string();
+  entry->Text.clear();
+  AppendShownBytes(coding, string.Bytes, entry->Text);
+  string.Bytes = std::string();
   entry->Translation.reset();
   entry->Fuzzy = false;
   entry->Extent = static_cast<uint32_t>(string.Extent);

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ struct TJobString {
   // GetStrings gives, which the text leaves out and insert puts back. Empty
   // for a cut string.
   std::string End;
-  std::string Text;                 // the string but End, shown; read only for a dump
+  std::string Bytes;                // the string but End, as GetStrings gives it; read only for a dump
   int Block = -1;                   // the first --walk or --at block that names it, else -1
   TPointerRun Pointers;             // in TJobStrings::Pointers, by table and index
 };
@@ -40,18 +41,23 @@ struct TJobStrings {
   int64_t Missing = 0;                 // --at positions and pointers where the plug-in gives no string
 };
 
-// `data` must be the plug-in's data view; it is again afterwards. The blocks
-// must have passed CheckBlocks. With `show`, the strings' texts are read too.
-TJobStrings ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks,
-                           const TTextCoding* show = nullptr);
+// The strings into *strings, which must be empty. `data` must be the
+// plug-in's data view; it is again afterwards. The blocks must have passed
+// CheckBlocks. With `keepBytes`, the strings' bytes are kept too.
+// made(n), where given, says on this thread that Strings[0, n) and their
+// Pointers are final: other threads may read them from then on, since neither
+// vector moves once the reading of positions in order has begun.
+void ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks, bool keepBytes,
+                    TJobStrings* strings, const std::function<void(size_t)>& made = nullptr);
 
 // The names of the --pointers blocks, as a dump's notes give them, in order.
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);
 
-// The dump's entry of `string`, with its notes, into *entry, whose storage it
-// reuses. It takes the string's Text, which is left empty. `tables` are the
-// PointerTableNames of the job's blocks.
-void EntryOf(const TJobStrings& strings, TJobString& string, const std::vector<std::string>& tables, TEntry* entry);
+// The dump's entry of `string`, with its notes and its bytes shown through
+// `coding`, into *entry, whose storage it reuses. It frees the string's Bytes.
+// `tables` are the PointerTableNames of the job's blocks.
+void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& coding,
+             const std::vector<std::string>& tables, TEntry* entry);
 
 // What packing must not take: the tables, and the strings without pointers,
 // which stay where they are. For CheckSpace.
