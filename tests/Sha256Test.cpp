@@ -2,12 +2,16 @@
 // on whichever of its two paths this CPU takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tool/Sha256.h"
+
+#define SKIP_WITHOUT_SHA_INSTRUCTIONS() \
+  if (!CpuHasShaInstructions()) GTEST_SKIP() << "this CPU has no SHA instructions"
 
 namespace {
 
@@ -34,9 +38,6 @@ std::string PseudoRandomBytes(size_t size) {
   }
   return bytes;
 }
-
-#define SKIP_WITHOUT_SHA_INSTRUCTIONS() \
-  if (!CpuHasShaInstructions()) GTEST_SKIP() << "this CPU has no SHA instructions"
 
 }  // namespace
 
