@@ -2,10 +2,35 @@
 
 #include <windows.h>
 #include <bcrypt.h>
+#include <cpuid.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "Sha256Instructions.h"
 #include "ToolError.h"
 
-std::string Sha256Hex(const std::string& bytes) {
+namespace {
+
+std::string HexOf(const unsigned char (&digest)[32]) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : digest) {
+    hex += digits[byte >> 4];
+    hex += digits[byte & 15];
+  }
+  return hex;
+}
+
+}  // namespace
+
+bool CpuHasShaInstructions() {
+  unsigned eax, ebx, ecx, edx;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSSE3) || !(ecx & bit_SSE4_1)) return false;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_SHA);
+}
+
+std::string Sha256HexByPlatform(std::string_view bytes) {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0)
     throw TToolError("this system offers no SHA-256");
@@ -22,11 +47,28 @@ std::string Sha256Hex(const std::string& bytes) {
   if (hash) BCryptDestroyHash(hash);
   BCryptCloseAlgorithmProvider(algorithm, 0);
   if (!ok) throw TToolError("SHA-256 failed");
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : digest) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return hex;
+  return HexOf(digest);
+}
+
+std::string Sha256HexByInstructions(std::string_view bytes) {
+  uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t whole = bytes.size() / 64, rest = bytes.size() % 64;
+  Sha256BlocksByInstructions(state, data, whole);
+  // The rest, a 1 bit, zeros and the length in bits (big-endian) fill one or
+  // two more blocks.
+  unsigned char tail[128] = {};
+  if (rest) std::memcpy(tail, data + whole * 64, rest);
+  tail[rest] = 0x80;
+  const size_t tailSize = rest < 56 ? 64 : 128;
+  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
+  for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
+  Sha256BlocksByInstructions(state, tail, tailSize / 64);
+  unsigned char digest[32];
+  for (int i = 0; i < 32; ++i) digest[i] = static_cast<unsigned char>(state[i / 4] >> (24 - 8 * (i % 4)));
+  return HexOf(digest);
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  return CpuHasShaInstructions() ? Sha256HexByInstructions(bytes) : Sha256HexByPlatform(bytes);
 }
