@@ -1,5 +1,9 @@
 #include "Escapes.h"
 
+#include <string_view>
+
+#include "WordBytes.h"
+
 namespace {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
@@ -78,13 +82,17 @@ void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size
 
 bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::string* error) {
   runs->clear();
-  auto add = [&](bool raw, const std::string& piece) {
+  auto add = [&](bool raw, std::string_view piece) {
     if (runs->empty() || runs->back().Raw != raw) runs->push_back({raw, {}});
     runs->back().Text += piece;
   };
   for (size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] != '\\') {
-      add(false, std::string(1, shown[i]));
+      // The text up to the next escape, at once.
+      size_t end = FindByte(shown, '\\', i);
+      if (end == std::string::npos) end = shown.size();
+      add(false, std::string_view(shown).substr(i, end - i));
+      i = end - 1;
       continue;
     }
     if (i + 1 == shown.size()) {
@@ -103,7 +111,8 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
         *error = "\\x needs two hex digits (\\x00 to \\xff)";
         return false;
       }
-      add(true, std::string(1, static_cast<char>(high * 16 + low)));
+      const char byte = static_cast<char>(high * 16 + low);
+      add(true, std::string_view(&byte, 1));
       i += 2;
     } else {
       *error = std::string("unknown escape \\") + next + "; the escapes are \\\\ \\n \\r \\t \\xNN";

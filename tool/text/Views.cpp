@@ -12,6 +12,14 @@ namespace {
 
 uint8_t ByteAt(const std::string& bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
+// Where the run of ASCII from `at` ends: most text a view writes is ASCII,
+// which every view here but hex writes as it is or widened.
+size_t AsciiEnd(const std::string& text, size_t at) {
+  while (at + WordBytes <= text.size() && !AnyHighByte(WordAt(text.data() + at))) at += WordBytes;
+  while (at < text.size() && ByteAt(text, at) < 0x80) ++at;
+  return at;
+}
+
 // Steps over one character of text that a view is to write.
 bool NextCharacter(const std::string& text, size_t* at, char32_t* c, std::string* error) {
   if (DecodeUtf8(text, at, c)) return true;
@@ -57,6 +65,9 @@ const TLatin1Shown& Latin1Shown() {
 
 bool WriteLatin1(const TTextView& view, const std::string& text, std::string& bytes, std::string* error) {
   for (size_t at = 0; at < text.size();) {
+    const size_t ascii = AsciiEnd(text, at);
+    bytes.append(text, at, ascii - at);
+    if ((at = ascii) == text.size()) break;
     size_t start = at;
     char32_t c;
     if (!NextCharacter(text, &at, &c, error)) return false;
@@ -85,7 +96,7 @@ size_t ShowUtf8(const std::string& bytes, size_t at, char*& out) {
 }
 
 bool WriteUtf8(const TTextView&, const std::string& text, std::string& bytes, std::string* error) {
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = 0; (at = AsciiEnd(text, at)) < text.size();) {
     char32_t c;
     if (!NextCharacter(text, &at, &c, error)) return false;
   }
@@ -131,6 +142,14 @@ void AppendUnit(std::string& bytes, unsigned unit) {
 template <bool BigEndian>
 bool WriteUtf16(const TTextView&, const std::string& text, std::string& bytes, std::string* error) {
   for (size_t at = 0; at < text.size();) {
+    const size_t ascii = AsciiEnd(text, at);
+    const size_t start = bytes.size();
+    bytes.resize(start + 2 * (ascii - at));
+    for (size_t k = 0; at < ascii; ++at, k += 2) {
+      bytes[start + k + BigEndian] = text[at];
+      bytes[start + k + !BigEndian] = 0;
+    }
+    if (at == text.size()) break;
     char32_t c;
     if (!NextCharacter(text, &at, &c, error)) return false;
     if (c < 0x10000) {
