@@ -6,19 +6,24 @@
 #include "../ToolError.h"
 #include "../WriteBack.h"
 
-std::vector<std::optional<std::string>> TranslationsOf(const TDump& dump, const TJobStrings& strings, int64_t dataSize,
+std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
                                                        bool fuzzy, const std::string& dumpName) {
-  std::vector<std::optional<std::string>> translations(strings.Strings.size());
-  for (const TEntry& entry : dump.Entries) {
+  const std::vector<TJobString>& all = strings.Strings;
+  std::vector<std::optional<std::string>> translations(all.size());
+  size_t next = 0;  // a dump's entries come in the strings' order: the string after the last is tried first
+  for (TEntry& entry : dump.Entries) {
     auto where = [&] { return dumpName + ": the entry at " + PositionText(entry.Position); };
     if (entry.Position >= dataSize)
       throw TToolError(where() + " lies outside the data (" + std::to_string(dataSize) + " bytes)");
-    auto found = std::lower_bound(strings.Strings.begin(), strings.Strings.end(), entry.Position,
-                                  [](const TJobString& s, int32_t position) { return s.Position < position; });
-    if (found == strings.Strings.end() || found->Position != entry.Position)
+    size_t found = next;
+    if (found >= all.size() || all[found].Position != entry.Position)
+      found = static_cast<size_t>(std::lower_bound(all.begin(), all.end(), entry.Position,
+                                                   [](const TJobString& s, int32_t position) { return s.Position < position; }) -
+                                  all.begin());
+    if (found == all.size() || all[found].Position != entry.Position)
       throw TToolError(where() + " is no string of the job's blocks; give the blocks the dump was made with");
-    if (entry.Translation && (!entry.Fuzzy || fuzzy))
-      translations[static_cast<size_t>(found - strings.Strings.begin())] = *entry.Translation;
+    next = found + 1;
+    if (entry.Translation && (!entry.Fuzzy || fuzzy)) translations[found] = std::move(entry.Translation);
   }
   return translations;
 }
@@ -34,7 +39,7 @@ bool EncodeTranslation(THostPlugin& plugin, const TTextCoding& coding, const std
   return true;
 }
 
-void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data, const TJobStrings& strings,
+void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_view data, const TJobStrings& strings,
                     const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
                     TInsertStrings* out, TInsertReport* report) {
   TInsertStrings& places = *out;

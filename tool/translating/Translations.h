@@ -12,11 +12,12 @@
 
 // Translations turned into the bytes insert writes, through the plug-in.
 
-// Per string of the job, the shown text of its translation; none for an
-// untranslated one: no entry, an empty translation cell, or a fuzzy entry
-// unless `fuzzy`. Throws TToolError, naming `dumpName`, for an entry whose
-// position lies outside the data or is no string of the job.
-std::vector<std::optional<std::string>> TranslationsOf(const TDump& dump, const TJobStrings& strings, int64_t dataSize,
+// Per string of the job, the shown text of its translation, taken out of the
+// dump's entry; none for an untranslated one: no entry, an empty translation
+// cell, or a fuzzy entry unless `fuzzy`. Throws TToolError, naming
+// `dumpName`, for an entry whose position lies outside the data or is no
+// string of the job.
+std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
                                                        bool fuzzy, const std::string& dumpName);
 
 // The bytes GetData gives for a translation as one piece, the string's
@@ -43,7 +44,7 @@ struct TInsertStrings {
 // Counts the translations in *report and adds a problem for each that the
 // plug-in cut. Throws TToolError, naming `dumpName` and the position, for text
 // the coding cannot write. The plug-in's data view is left unset.
-void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, const std::string& data, const TJobStrings& strings,
+void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_view data, const TJobStrings& strings,
                     const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
                     TInsertStrings* places, TInsertReport* report);
 

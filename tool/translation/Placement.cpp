@@ -11,7 +11,9 @@ std::string Bytes(int64_t count) { return std::to_string(count) + (count == 1 ? 
 std::vector<TRange> Merged(std::vector<TRange> ranges) {
   ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const TRange& r) { return r.End <= r.Begin; }),
                ranges.end());
-  std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
+  // A job's strings come in order: no sort for them.
+  auto byBegin = [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; };
+  if (!std::is_sorted(ranges.begin(), ranges.end(), byBegin)) std::sort(ranges.begin(), ranges.end(), byBegin);
   std::vector<TRange> merged;
   for (const TRange& range : ranges) {
     if (!merged.empty() && range.Begin <= merged.back().End)
@@ -43,7 +45,8 @@ TRange ExtentOf(const TStringToPlace& string) { return {string.Position, string.
 std::vector<bool> Overlapping(const std::vector<TStringToPlace>& strings) {
   std::vector<size_t> order(strings.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return strings[a].Position < strings[b].Position; });
+  auto byPosition = [&](size_t a, size_t b) { return strings[a].Position < strings[b].Position; };
+  if (!std::is_sorted(order.begin(), order.end(), byPosition)) std::sort(order.begin(), order.end(), byPosition);
   std::vector<bool> overlapping(strings.size(), false);
   int64_t reach = INT64_MIN;  // the furthest end of the strings before
   for (size_t k = 0; k < order.size(); ++k) {
@@ -117,7 +120,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
     std::vector<TNewString> packed;
     for (size_t i : moving)
       packed.push_back({strings[i].Position, strings[i].Extent, static_cast<int64_t>(strings[i].NewBytes.size())});
-    packing = Pack(Without(Merged(free), Merged(reserved)), space.Grow, dataSize, packed);
+    packing = Pack(Without(Merged(std::move(free)), Merged(std::move(reserved))), space.Grow, dataSize, packed);
     bool again = false;
     for (size_t k = 0; k < moving.size(); ++k) {
       const size_t i = moving[k];
@@ -153,7 +156,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
       kept.push_back(ExtentOf(strings[i]));
     }
   }
-  for (const TRange& range : Without(Without(Merged(oldPlaces), Merged(kept)), Merged(newPlaces)))
+  for (const TRange& range : Without(Without(Merged(std::move(oldPlaces)), Merged(std::move(kept))), Merged(std::move(newPlaces))))
     vacated.push_back(range);
   plan.Vacated = Merged(vacated);
   return plan;
