@@ -22,7 +22,9 @@ int RunDump(const TTranslateOptions& options) {
   const TJobSettings job = SettingsOf(MergedJob(options.Job, given));
   TSession session;
   std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
-  const std::string data = ReadWholeFile(job.File);
+  TFileBytes file;
+  ReadFileBytes(job.File, &file);
+  const std::string_view data = file.Bytes();
   if (SameFile(job.File, options.Output)) throw TToolError("-o names FILE itself; the dump goes to a file of its own");
   CheckBlocks(job.Blocks, static_cast<int64_t>(data.size()));
   // Hashing a large file takes as long as reading its strings: side by side.

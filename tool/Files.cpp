@@ -21,31 +21,81 @@ struct THandle {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, size_t room) {
-  THandle file{CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.Value == INVALID_HANDLE_VALUE) {
+namespace {
+
+// The file opened for reading, and its size; throws ReadWholeFile's errors.
+HANDLE OpenToRead(const std::string& path, LARGE_INTEGER* size) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     if (IsFolder(Wide(path))) throw TToolError(path + " is a folder, not a file");
     throw TToolError("cannot open " + path + ": " + WindowsError(code));
   }
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Value, &size)) throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
-  if (size.QuadPart > INT32_MAX)
-    throw TToolError(path + " is " + std::to_string(size.QuadPart) +
+  THandle closing{file};
+  if (!GetFileSizeEx(file, size)) throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
+  if (size->QuadPart > INT32_MAX)
+    throw TToolError(path + " is " + std::to_string(size->QuadPart) +
                      " bytes; a host's data block holds at most 2147483647 bytes");
-  std::string bytes;
+  closing.Value = INVALID_HANDLE_VALUE;
+  return file;
+}
+
+// Room in `bytes` for `length`, and for `room` more where memory allows.
+void Reserve(std::string& bytes, size_t length, size_t room, const std::string& what) {
   try {
-    const size_t length = static_cast<size_t>(size.QuadPart);
     try {
-      if (room) bytes.reserve(length + std::min(room, SIZE_MAX - length));
+      bytes.reserve(length + std::min(room, SIZE_MAX - length));
     } catch (const std::bad_alloc&) {
       // The room only saves a copy later.
+      bytes.reserve(length);
     }
-    bytes.resize(length);
   } catch (const std::bad_alloc&) {
-    EndWith(OutOfMemoryExit, "tbx: not enough memory to read " + path + " (" + std::to_string(size.QuadPart) + " bytes)\n");
+    EndWith(OutOfMemoryExit, "tbx: not enough memory to " + what + " (" + std::to_string(length) + " bytes)\n");
   }
+}
+
+}  // namespace
+
+std::string CopyWithRoom(std::string_view bytes, size_t room, const std::string& path) {
+  std::string copy;
+  Reserve(copy, bytes.size(), room, "copy " + path);
+  copy.assign(bytes);
+  return copy;
+}
+
+void TFileBytes::Close() {
+  if (view_) UnmapViewOfFile(view_);
+  view_ = nullptr;
+  read_ = std::string();
+  bytes_ = {};
+}
+
+void ReadFileBytes(const std::string& path, TFileBytes* bytes) {
+  LARGE_INTEGER size;
+  THandle file{OpenToRead(path, &size)};
+  // An empty file has no mapping; a device or a pipe may have none either.
+  if (size.QuadPart > 0 && GetFileType(file.Value) == FILE_TYPE_DISK) {
+    THandle mapping{CreateFileMappingW(file.Value, nullptr, PAGE_READONLY, 0, 0, nullptr)};
+    if (!mapping.Value) mapping.Value = INVALID_HANDLE_VALUE;
+    const void* view =
+        mapping.Value == INVALID_HANDLE_VALUE ? nullptr : MapViewOfFile(mapping.Value, FILE_MAP_READ, 0, 0, 0);
+    if (view) {
+      bytes->view_ = view;
+      bytes->bytes_ = std::string_view(static_cast<const char*>(view), static_cast<size_t>(size.QuadPart));
+      return;
+    }
+  }
+  bytes->read_ = ReadWholeFile(path);
+  bytes->bytes_ = bytes->read_;
+}
+
+std::string ReadWholeFile(const std::string& path, size_t room) {
+  LARGE_INTEGER size;
+  THandle file{OpenToRead(path, &size)};
+  std::string bytes;
+  Reserve(bytes, static_cast<size_t>(size.QuadPart), room, "read " + path);
+  bytes.resize(static_cast<size_t>(size.QuadPart));
   for (size_t done = 0; done < bytes.size();) {
     DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), got = 0;
     if (!ReadFile(file.Value, &bytes[done], chunk, &got, nullptr))

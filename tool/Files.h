@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Paths are UTF-8 inside the tool and wide at the Windows calls.
 
@@ -10,6 +11,37 @@
 // `room`: bytes more that the string can then grow by without moving, which
 // cost nothing until they are used.
 std::string ReadWholeFile(const std::string& path, size_t room = 0);
+
+// A whole file's bytes in memory, for large data that is only read: mapped
+// where the system can, so that its pages come straight from the system's
+// file cache as they are touched (reading into a buffer first fills a fresh
+// one with zeros, which costs Wine more than the reading), else read as
+// ReadWholeFile reads. Bytes stays valid until Close or the end of its
+// scope; while it is mapped, Windows lets no one shorten or replace the file.
+class TFileBytes {
+ public:
+  TFileBytes() = default;
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+  ~TFileBytes() { Close(); }
+  std::string_view Bytes() const { return bytes_; }
+  void Close();
+
+ private:
+  friend void ReadFileBytes(const std::string& path, TFileBytes* bytes);
+  std::string_view bytes_;
+  const void* view_ = nullptr;  // the mapped view, or null
+  std::string read_;            // the bytes, where the file could not be mapped
+};
+
+// The file's bytes into *bytes, which must be empty: the same errors as
+// ReadWholeFile.
+void ReadFileBytes(const std::string& path, TFileBytes* bytes);
+
+// A copy of `bytes` with room to grow by `room` bytes without moving, as
+// far as memory allows; ends the process with OutOfMemoryExit, naming the
+// file they are of, when even the copy does not fit.
+std::string CopyWithRoom(std::string_view bytes, size_t room, const std::string& path);
 
 // Reads and writes go in calls of this size: in Wine, a call of many megabytes
 // cost up to eight times what the same bytes cost in calls of a quarter of one.

@@ -26,17 +26,23 @@ int RunInsert(const TTranslateOptions& options) {
   TJobSettings job = SettingsOf(MergedJob(options.Job, given));
   const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
   if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
-  // Strings moved to the end of the data grow it: room for 16 MiB more saves
-  // copying it all then.
   TSession session;
   std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
-  std::string data = ReadWholeFile(job.File, job.Space.Grow ? 16 << 20 : 0);
+  TFileBytes file;
+  ReadFileBytes(job.File, &file);
+  const std::string_view data = file.Bytes();
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
   CheckBlocks(job.Blocks, size);
-  // Hashing the file, reading the dump and reading the strings through the
-  // plug-in each take a while: side by side.
+  // Hashing the file, reading the dump, reading the strings through the
+  // plug-in and copying the data, which becomes the output, each take a
+  // while: side by side.
+  std::future<std::string> copying = std::async(std::launch::async, [&] {
+    // Strings moved to the end of the data grow it: room for 16 MiB more
+    // saves copying it all then.
+    return CopyWithRoom(data, job.Space.Grow ? 16 << 20 : 0, job.File);
+  });
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
   std::future<TDump> dumpRead =
@@ -56,7 +62,7 @@ int RunInsert(const TTranslateOptions& options) {
     takeDump();
     throw;
   }
-  const TDump dump = takeDump();
+  TDump dump = takeDump();
   if (!job.Space.Ranges.empty()) CheckSpace(job.Space.Ranges, size, RangesToKeep(strings, job.Blocks));
   const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
 
@@ -67,13 +73,17 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
-  // The data is not needed after: the output is made in its buffer.
-  const std::string out = ApplyPlan(std::move(data), places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
-  CheckInPlace(session.Plugin, out, places, plan, &report);
+  const std::string out = ApplyPlan(copying.get(), places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
+  // Unmapped before the output may replace it.
+  file.Close();
   CountPlan(plan, places.Places, &report);
   report.Filled = job.Fill.has_value();
   report.Size = static_cast<int64_t>(out.size());
+  // What is written is checked meanwhile: the check only reports.
+  std::future<void> checking =
+      std::async(std::launch::async, [&] { CheckInPlace(session.Plugin, out, places, plan, &report); });
   WriteFileAtomically(output, out);
+  checking.get();
 
   std::stable_sort(report.Problems.begin(), report.Problems.end(),
                    [](const TInsertProblem& a, const TInsertProblem& b) { return a.Position < b.Position; });

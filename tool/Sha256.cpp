@@ -69,6 +69,6 @@ std::string Sha256HexByInstructions(std::string_view bytes) {
   return HexOf(digest);
 }
 
-std::string Sha256Hex(const std::string& bytes) {
+std::string Sha256Hex(std::string_view bytes) {
   return CpuHasShaInstructions() ? Sha256HexByInstructions(bytes) : Sha256HexByPlatform(bytes);
 }

@@ -18,7 +18,7 @@ static int64_t FramingOf(THostPlugin& plugin, const std::string& bytes, const st
   return static_cast<int64_t>(EncodedSize(plugin, piece, head + tail)) - static_cast<int64_t>(head + tail);
 }
 
-bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent) {
+bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent) {
   TStringExtent& found = *extent;  // filled in place: a walk's one extent keeps its strings' blocks
   if (!StringAt(plugin, position, &found.Bytes, &found.Stored)) return false;
   int64_t room = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - position);

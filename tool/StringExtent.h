@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "host/HostPlugin.h"
 
@@ -31,7 +32,7 @@ struct TStringExtent {
 
 // The string at `position` of `data`, which must be the plug-in's data view.
 // False, leaving *extent as it was, when GetStrings gives null there.
-bool ExtentAt(THostPlugin& plugin, const std::string& data, int32_t position, TStringExtent* extent);
+bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent);
 
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
 // and same; each null for no string.

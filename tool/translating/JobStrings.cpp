@@ -22,13 +22,14 @@ struct TRequest {
 
 class TReader {
  public:
-  TReader(THostPlugin& plugin, const std::string& data, TJobStrings& strings, bool keepBytes,
+  TReader(THostPlugin& plugin, std::string_view data, TJobStrings& strings, bool keepBytes,
           const std::function<void(size_t)>& made)
       : plugin_(plugin), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made), needEnd_(plugin.NeedEnd()) {}
 
   // The string at `position` into *string; false for none.
   bool Read(int64_t position, TJobString* string) {
-    TStringExtent found;
+    // Kept from string to string, with its blocks, unless the bytes are kept.
+    TStringExtent& found = found_;
     if (!ExtentAt(plugin_, data_, static_cast<int32_t>(position), &found)) return false;
     if (!warned_) {
       const std::string warning = RuleWarning(found, position);
@@ -43,7 +44,7 @@ class TReader {
     // Cut strings reach the end of the data, so one more byte there tells.
     std::string& bytes = found.Bytes;
     if (position + found.Extent >= static_cast<int64_t>(data_.size())) {
-      string->Cut = ReadBack(plugin_, data_.substr(static_cast<size_t>(position)) + '\0').size() > bytes.size();
+      string->Cut = ReadBack(plugin_, std::string(data_.substr(static_cast<size_t>(position))) + '\0').size() > bytes.size();
       plugin_.SetVariables(data_.data(), static_cast<int32_t>(data_.size()));
     }
     const size_t end = needEnd_ && !string->Cut && !bytes.empty() ? 1 : 0;
@@ -154,19 +155,20 @@ class TReader {
   }
 
   THostPlugin& plugin_;
-  const std::string& data_;
+  const std::string_view data_;
   TJobStrings& strings_;
   const bool keepBytes_;
   const std::function<void(size_t)>& made_;
   const bool needEnd_;
   bool warned_ = false;
+  TStringExtent found_;
   std::vector<TJobString> walked_;
   std::vector<TRequest> requests_;
 };
 
 }  // namespace
 
-void ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks, bool keepBytes,
+void ReadJobStrings(THostPlugin& plugin, std::string_view data, const std::vector<TBlock>& blocks, bool keepBytes,
                     TJobStrings* out, const std::function<void(size_t)>& made) {
   TJobStrings& strings = *out;
   TReader reader(plugin, data, strings, keepBytes, made);

@@ -47,7 +47,7 @@ struct TJobStrings {
 // made(n), where given, says on this thread that Strings[0, n) and their
 // Pointers are final: other threads may read them from then on, since neither
 // vector moves once the reading of positions in order has begun.
-void ReadJobStrings(THostPlugin& plugin, const std::string& data, const std::vector<TBlock>& blocks, bool keepBytes,
+void ReadJobStrings(THostPlugin& plugin, std::string_view data, const std::vector<TBlock>& blocks, bool keepBytes,
                     TJobStrings* strings, const std::function<void(size_t)>& made = nullptr);
 
 // The names of the --pointers blocks, as a dump's notes give them, in order.

@@ -21,7 +21,7 @@ void StoreValue(char* at, int size, bool bigEndian, uint32_t value) {
   }
 }
 
-TPointersRead ReadPointers(const TPointerTable& table, const std::string& data) {
+TPointersRead ReadPointers(const TPointerTable& table, std::string_view data) {
   TPointersRead read;
   const int64_t size = static_cast<int64_t>(data.size());
   for (int64_t index = 0; index < table.Count; ++index) {

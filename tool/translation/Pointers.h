@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A table of pointers to strings in the data. Portable: no Windows.
@@ -35,7 +36,7 @@ void StoreValue(char* at, int size, bool bigEndian, uint32_t value);
 
 // The table's pointers in `data`. Pointers whose bytes are not all inside the
 // data are not read at all: CheckBlocks refuses such a table before.
-TPointersRead ReadPointers(const TPointerTable& table, const std::string& data);
+TPointersRead ReadPointers(const TPointerTable& table, std::string_view data);
 
 // Rewrites `pointer` of `table` in `data` to lead to `position`: position −
 // Base, in the table's size and order. False, with *error naming the pointer,
