@@ -256,6 +256,12 @@ TEST_P(InsertTranslationTest, TranslationsGoInAndReadBackThroughThePluginAndTheR
   }
   const size_t outside = static_cast<size_t>(8 + 2 * file.OutsideIndex);
   EXPECT_EQ(ToHex(out.substr(outside, 2)), "F0 FF");
+
+  // Written over FILE itself, which tbx reads in place meanwhile: the same bytes.
+  TToolRun inPlace = RunTool({L"insert", L"--job", job, game.Work.Path(L"translated.po"), L"--in-place", L"--space",
+                              L"end", L"--fill", L"00"});
+  EXPECT_EQ(inPlace.ExitCode, 1u) << inPlace.Err;
+  EXPECT_TRUE(game.Work.Read(L"game.bin") == out);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, InsertTranslationTest, ::testing::ValuesIn(GamePlugins()));
