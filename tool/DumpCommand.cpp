@@ -30,8 +30,6 @@ int RunDump(const TTranslateOptions& options) {
   // Hashing a large file takes as long as reading its strings: side by side.
   std::future<std::string> sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
 
-  opening.get();
-  session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
   TDumpHeader header;
   header.Plugin = BaseName(job.Plugin);
   header.Source = BaseName(job.File);
@@ -52,7 +50,8 @@ int RunDump(const TTranslateOptions& options) {
         return header;
       }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); });
     });
-    ReadJobStrings(session.Plugin, data, job.Blocks, true, &strings, [&](size_t made) { TellReady(ready, made, false); });
+    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
+                   [&](size_t made) { TellReady(ready, made, false); });
   } catch (...) {
     TellAbandoned(ready);
     if (writing.valid()) writing.wait();

@@ -54,9 +54,7 @@ int RunInsert(const TTranslateOptions& options) {
   };
   TJobStrings strings;
   try {
-    opening.get();
-    session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-    ReadJobStrings(session.Plugin, data, job.Blocks, false, &strings);
+    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, false, &strings);
   } catch (...) {
     // A dump that is bad or of other data is named first, as it was read first.
     takeDump();

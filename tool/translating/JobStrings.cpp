@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "../StringExtent.h"
 #include "../WriteBack.h"
@@ -22,12 +23,22 @@ struct TRequest {
 
 class TReader {
  public:
-  TReader(THostPlugin& plugin, std::string_view data, TJobStrings& strings, bool keepBytes,
-          const std::function<void(size_t)>& made)
-      : plugin_(plugin), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made), needEnd_(plugin.NeedEnd()) {}
+  TReader(THostPlugin& plugin, std::future<void>* opening, std::string_view data, TJobStrings& strings,
+          bool keepBytes, const std::function<void(size_t)>& made)
+      : plugin_(plugin), opening_(opening), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made) {}
+
+  // The plug-in, once its session is open, with the data as its view.
+  void NeedPlugin() {
+    if (pluginReady_) return;
+    if (opening_) opening_->get();
+    plugin_.SetVariables(data_.data(), static_cast<int32_t>(data_.size()));
+    needEnd_ = plugin_.NeedEnd();
+    pluginReady_ = true;
+  }
 
   // The string at `position` into *string; false for none.
   bool Read(int64_t position, TJobString* string) {
+    NeedPlugin();
     // Kept from string to string, with its blocks, unless the bytes are kept.
     TStringExtent& found = found_;
     if (!ExtentAt(plugin_, data_, static_cast<int32_t>(position), &found)) return false;
@@ -155,11 +166,13 @@ class TReader {
   }
 
   THostPlugin& plugin_;
+  std::future<void>* opening_;
   const std::string_view data_;
   TJobStrings& strings_;
   const bool keepBytes_;
   const std::function<void(size_t)>& made_;
-  const bool needEnd_;
+  bool pluginReady_ = false;
+  bool needEnd_ = false;
   bool warned_ = false;
   TStringExtent found_;
   std::vector<TJobString> walked_;
@@ -168,10 +181,11 @@ class TReader {
 
 }  // namespace
 
-void ReadJobStrings(THostPlugin& plugin, std::string_view data, const std::vector<TBlock>& blocks, bool keepBytes,
-                    TJobStrings* out, const std::function<void(size_t)>& made) {
+void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string_view data,
+                    const std::vector<TBlock>& blocks, bool keepBytes, TJobStrings* out,
+                    const std::function<void(size_t)>& made) {
   TJobStrings& strings = *out;
-  TReader reader(plugin, data, strings, keepBytes, made);
+  TReader reader(plugin, opening, data, strings, keepBytes, made);
   for (size_t b = 0; b < blocks.size(); ++b) {
     const TBlock& block = blocks[b];
     if (block.Kind == TBlock::Walk) reader.Walk(block, static_cast<int>(b));
@@ -179,6 +193,7 @@ void ReadJobStrings(THostPlugin& plugin, std::string_view data, const std::vecto
     if (block.Kind == TBlock::Pointers) reader.Pointers(block);
   }
   reader.Finish(blocks);
+  reader.NeedPlugin();  // a session that failed says so, though no string was read
 }
 
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks) {

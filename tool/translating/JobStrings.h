@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,14 +42,18 @@ struct TJobStrings {
   int64_t Missing = 0;                 // --at positions and pointers where the plug-in gives no string
 };
 
-// The strings into *strings, which must be empty. `data` must be the
-// plug-in's data view; it is again afterwards. The blocks must have passed
-// CheckBlocks. With `keepBytes`, the strings' bytes are kept too.
+// The strings into *strings, which must be empty, with `data` made the
+// plug-in's data view. `opening`, where given, is the plug-in's session
+// still being opened (StartSession): it is waited for, and what it threw
+// thrown, only once the positions that need no plug-in are gathered. The
+// blocks must have passed CheckBlocks. With `keepBytes`, the strings' bytes
+// are kept too.
 // made(n), where given, says on this thread that Strings[0, n) and their
 // Pointers are final: other threads may read them from then on, since neither
 // vector moves once the reading of positions in order has begun.
-void ReadJobStrings(THostPlugin& plugin, std::string_view data, const std::vector<TBlock>& blocks, bool keepBytes,
-                    TJobStrings* strings, const std::function<void(size_t)>& made = nullptr);
+void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string_view data,
+                    const std::vector<TBlock>& blocks, bool keepBytes, TJobStrings* strings,
+                    const std::function<void(size_t)>& made = nullptr);
 
 // The names of the --pointers blocks, as a dump's notes give them, in order.
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);
