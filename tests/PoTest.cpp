@@ -187,8 +187,8 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
 
 namespace {
 
-// Insert reads a dump without its texts: all else the same, and a text that
-// is not UTF-8 still refused.
+// Insert reads a dump without its texts and pointer notes: all else the same,
+// and a text that is not UTF-8 still refused.
 TEST(DumpReadersTest, DroppedTextsAreCheckedButNotKept) {
   using TReader = bool (*)(const std::string&, TDump*, std::string*, TEntryTexts);
   const struct {
@@ -204,12 +204,15 @@ TEST(DumpReadersTest, DroppedTextsAreCheckedButNotKept) {
     std::string error;
     ASSERT_TRUE(reader.Read(reader.Text, &kept, &error, TEntryTexts::Kept)) << reader.Format << ": " << error;
     ASSERT_TRUE(reader.Read(reader.Text, &dropped, &error, TEntryTexts::Dropped)) << reader.Format << ": " << error;
-    size_t texts = 0;
+    size_t texts = 0, pointers = 0;
     for (TEntry& entry : kept.Entries) {
       texts += !entry.Text.empty();
+      pointers += entry.Pointers.size();
       entry.Text.clear();
+      entry.Pointers.clear();
     }
     EXPECT_GT(texts, 0u) << reader.Format;
+    EXPECT_GT(pointers, 0u) << reader.Format;
     EXPECT_TRUE(dropped == kept) << reader.Format;
     EXPECT_FALSE(reader.Read(reader.BadText, &dropped, &error, TEntryTexts::Dropped)) << reader.Format;
   }

@@ -89,7 +89,7 @@ bool ReadCsv(const std::string& text, TDump* dump, std::string* error, TEntryTex
     if (texts == TEntryTexts::Kept) entry.Text = cell(Original);
     entry.Translation = TranslationOfCell(cell(Translation));
     EachLine(cell(Notes), [&](std::string_view line) {
-      TakeNoteLine(line, &entry);
+      TakeNoteLine(line, &entry, texts);
       return true;
     });
     // The column, where it holds a number, over any note.

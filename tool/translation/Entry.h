@@ -51,8 +51,9 @@ struct TDump {
   bool operator==(const TDump&) const = default;
 };
 
-// Whether a reader keeps each entry's text. Insert needs none: Dropped reads
-// and checks it all the same but keeps it out of the entries.
+// Whether a reader keeps each entry's text and its pointers' notes. Insert
+// needs neither: Dropped reads and checks them all the same but keeps them out
+// of the entries.
 enum class TEntryTexts { Kept, Dropped };
 
 // "Translated to the empty string": an empty translation cell means "not

@@ -1,5 +1,7 @@
 #include "EntryNotes.h"
 
+#include <algorithm>
+
 #include "EntryReading.h"
 
 namespace {
@@ -114,7 +116,7 @@ void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, s
   if (format == TNotesFor::Csv && entry.Fuzzy) line(FuzzyNote);
 }
 
-bool TakeNoteLine(std::string_view line, TEntry* entry) {
+bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts) {
   const std::string_view note = Trimmed(line);
   std::string_view rest;
   uint32_t count = 0;
@@ -125,6 +127,9 @@ bool TakeNoteLine(std::string_view line, TEntry* entry) {
     if (!ParseByteCount(Trimmed(rest), &count)) return false;
     entry->Stored = count;
   } else if (StartsWith(note, PointerNote, &rest)) {
+    // Empty as TrimmedLine gives it: nothing but blanks and control characters.
+    if (texts == TEntryTexts::Dropped)
+      return !std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<uint8_t>(c) <= 0x20 || c == 0x7F; });
     std::string description = TrimmedLine(rest);
     if (description.empty()) return false;
     entry->Pointers.push_back(std::move(description));

@@ -26,7 +26,8 @@ enum class TNotesFor { Po, Csv };
 void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
                      std::string_view after);
 // Takes back one note line in that form; false, changing nothing, for any other.
-bool TakeNoteLine(std::string_view line, TEntry* entry);
+// With Dropped texts, a pointer's line is checked but not kept either.
+bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts = TEntryTexts::Kept);
 
 // "12", "12 bytes" or "1 byte".
 bool ParseByteCount(std::string_view text, uint32_t* count);

@@ -61,7 +61,7 @@ class TPoReader {
       if (line.size() > 1 && line[1] == '~') return true;  // obsolete
       // A comment after a msgstr belongs to the next entry.
       if (Raw.Str && !Finish()) return false;
-      if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry);
+      if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry, Texts);
       if (line.size() > 1 && line[1] == ',') TakeFlags(line.substr(2));
       return true;
     }
