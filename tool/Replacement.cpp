@@ -27,6 +27,9 @@ struct TPieceQueue {
 // At most this many wait, so that making them runs ahead of the disk by no more.
 const size_t WaitingPieces = 16;
 
+// Written bytes between the flushes of WritePieces.
+const size_t FlushBytes = 16 << 20;
+
 // The file the handle reaches: where a link points. The path as given when
 // the system cannot say.
 std::wstring FinalPath(HANDLE file, const std::wstring& given) {
@@ -52,6 +55,10 @@ bool WriteBytes(HANDLE file, const std::string& bytes) {
 bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make) {
   TPieceQueue queue;
   std::thread writer([&queue, file] {
+    // A file on disk is flushed as it goes, while what makes the pieces is
+    // the slower, so that the flush before its rename waits for little.
+    const bool flushes = GetFileType(file) == FILE_TYPE_DISK;
+    size_t unflushed = 0;
     AcquireSRWLockExclusive(&queue.Lock);
     for (;;) {
       while (queue.Pieces.empty() && !queue.Done) SleepConditionVariableSRW(&queue.Changed, &queue.Lock, INFINITE, 0);
@@ -61,7 +68,12 @@ bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make)
       const bool write = !queue.Error;
       ReleaseSRWLockExclusive(&queue.Lock);
       WakeAllConditionVariable(&queue.Changed);
-      const DWORD error = write && !WriteBytes(file, piece) ? GetLastError() : 0;
+      DWORD error = write && !WriteBytes(file, piece) ? GetLastError() : 0;
+      unflushed += piece.size();
+      if (!error && flushes && unflushed >= FlushBytes) {
+        unflushed = 0;
+        if (!FlushFileBuffers(file)) error = GetLastError();
+      }
       piece = std::string();
       AcquireSRWLockExclusive(&queue.Lock);
       if (error) queue.Error = error;

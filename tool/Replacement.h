@@ -33,5 +33,6 @@ void AbandonReplacing(TReplacement& replacement);
 // Writing into an open file. False with GetLastError set when a write fails.
 bool WriteBytes(HANDLE file, const std::string& bytes);
 // What `make` puts, written by a thread of its own while the next piece is
-// made. What `make` throws goes on, once the writing thread is done.
+// made, and flushed to the disk every few megabytes. What `make` throws goes
+// on, once the writing thread is done.
 bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make);
