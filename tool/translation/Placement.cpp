@@ -15,6 +15,7 @@ std::vector<TRange> Merged(std::vector<TRange> ranges) {
   auto byBegin = [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; };
   if (!std::is_sorted(ranges.begin(), ranges.end(), byBegin)) std::sort(ranges.begin(), ranges.end(), byBegin);
   std::vector<TRange> merged;
+  merged.reserve(ranges.size());
   for (const TRange& range : ranges) {
     if (!merged.empty() && range.Begin <= merged.back().End)
       merged.back().End = std::max(merged.back().End, range.End);
@@ -27,6 +28,7 @@ std::vector<TRange> Merged(std::vector<TRange> ranges) {
 // The bytes of `from` that are not in `taken`; both Merged.
 std::vector<TRange> Without(const std::vector<TRange>& from, const std::vector<TRange>& taken) {
   std::vector<TRange> left;
+  left.reserve(from.size());
   size_t t = 0;
   for (TRange range : from) {
     while (t < taken.size() && taken[t].End <= range.Begin) ++t;
@@ -112,6 +114,8 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   for (;;) {
     moving.clear();
     std::vector<TRange> free = space.Ranges, reserved = tableRanges;
+    free.reserve(free.size() + strings.size());
+    reserved.reserve(reserved.size() + strings.size());
     for (size_t i = 0; i < strings.size(); ++i) {
       const bool packed = strings[i].Changed && strings[i].Pointers.Count && !failed[i];
       if (packed) moving.push_back(i);
@@ -144,6 +148,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   const std::string left = Bytes(FreeBytes(plan.Left)) + " of free space are left, the largest range " +
                            Bytes(LargestRange(plan.Left)) + (space.Grow ? "" : "; --space end lets the file grow");
   std::vector<TRange> kept = tableRanges, oldPlaces, newPlaces;
+  kept.reserve(kept.size() + strings.size());
   for (size_t i = 0; i < strings.size(); ++i) {
     TPlace& place = plan.Places[i];
     if (place.Outcome == TOutcome::FitsNowhere)
