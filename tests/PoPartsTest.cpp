@@ -64,7 +64,7 @@ struct TRead {
 
 TRead ReadInParts(const std::string& po, size_t parts, TEntryTexts texts) {
   TRead read;
-  read.Ok = ReadPoInParts(po, &read.Dump, &read.Error, texts, parts, &read.Parts);
+  read.Ok = ReadPoInParts(po, &read.Dump, &read.Error, texts, parts, TPartsRead::SideBySide, &read.Parts);
   return read;
 }
 
@@ -129,7 +129,7 @@ TEST(PoPartsTest, ALargeFileReadsInPartsToWhatWasWritten) {
   ASSERT_TRUE(ReadPo(po, &read, &error)) << error;
   EXPECT_TRUE(read == dump);
   size_t parts = 0;
-  ASSERT_TRUE(ReadPoInParts(po, &read, &error, TEntryTexts::Kept, 4, &parts)) << error;
+  ASSERT_TRUE(ReadPoInParts(po, &read, &error, TEntryTexts::Kept, 4, TPartsRead::SideBySide, &parts)) << error;
   EXPECT_EQ(parts, 4u);
 
   // The last entry's position again: the line numbers of the last part.

@@ -17,7 +17,7 @@ const size_t MostParts = 4;
 }  // namespace
 
 bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
-                   size_t* partsRead) {
+                   TPartsRead how, size_t* partsRead) {
   *dump = TDump();
   const size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   std::vector<size_t> bounds = {begin};
@@ -32,12 +32,17 @@ bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEn
   auto readPart = [&](size_t i) {
     return ReadPoPart(text, bounds[i], bounds[i + 1], i == 0, texts, &read[i], &errors[i]);
   };
-  std::vector<std::future<bool>> others;
-  for (size_t i = 1; i < count; ++i) others.push_back(std::async(std::launch::async, readPart, i));
-  bool whole = readPart(0);
-  for (std::future<bool>& other : others) whole = other.get() && whole;
+  bool whole = true;
+  if (how == TPartsRead::SideBySide) {
+    std::vector<std::future<bool>> others;
+    for (size_t i = 1; i < count; ++i) others.push_back(std::async(std::launch::async, readPart, i));
+    whole = readPart(0);
+    for (std::future<bool>& other : others) whole = other.get() && whole;
+  } else {
+    for (size_t i = 0; i < count && whole; ++i) whole = readPart(i);
+  }
   if (!whole) {
-    if (count > 1) return ReadPoInParts(text, dump, error, texts, 1, partsRead);
+    if (count > 1) return ReadPoInParts(text, dump, error, texts, 1, how, partsRead);
     *error = std::move(errors[0]);
     return false;
   }

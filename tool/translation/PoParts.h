@@ -23,10 +23,13 @@ std::string_view PoLineContent(std::string_view line);
 // line is near.
 std::vector<size_t> PoCuts(std::string_view text, size_t parts);
 
-// ReadPo cut into at most `parts` parts, whatever the text's size. *partsRead:
-// how many parts gave the result; 1 where it came from one reader.
+// ReadPo cut into at most `parts` parts, whatever the text's size, read on
+// threads of their own or one after another on the caller's (where threads
+// cost more than the reading, as under the sanitizers). *partsRead: how many
+// parts gave the result; 1 where it came from one reader.
+enum class TPartsRead { SideBySide, InTurn };
 bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
-                   size_t* partsRead = nullptr);
+                   TPartsRead how = TPartsRead::SideBySide, size_t* partsRead = nullptr);
 
 // What one reader makes of the lines of text[begin, end), numbered from 1.
 struct TPoPart {
