@@ -35,7 +35,9 @@ bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEn
   bool whole = true;
   if (how == TPartsRead::SideBySide) {
     std::vector<std::future<bool>> others;
-    for (size_t i = 1; i < count; ++i) others.push_back(std::async(std::launch::async, readPart, i));
+    // Read on the caller's thread where no other can be started.
+    for (size_t i = 1; i < count; ++i)
+      others.push_back(std::async(std::launch::async | std::launch::deferred, readPart, i));
     whole = readPart(0);
     for (std::future<bool>& other : others) whole = other.get() && whole;
   } else {
@@ -43,6 +45,7 @@ bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEn
   }
   if (!whole) {
     if (count > 1) return ReadPoInParts(text, dump, error, texts, 1, how, partsRead);
+    *dump = std::move(read[0].Dump);
     *error = std::move(errors[0]);
     return false;
   }
