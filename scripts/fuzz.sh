@@ -28,6 +28,7 @@ start() {
   target=$1
   seeds=fuzz/seeds/$target
   [ -d "$seeds" ] || seeds=fuzz/seeds/${target%%_*}
+  if [ "$target" = po_parts ]; then seeds=fuzz/seeds/read_Po; fi
   dict=""
   [ -f "$build/$target.dict" ] && dict="-dict=$build/$target.dict"
   mkdir -p "$build/corpus/$target"

@@ -5,14 +5,15 @@
 #include "../text/WordBytes.h"
 #include "../text/Escapes.h"
 
-size_t FirstNonText(const std::string& text, size_t from) {
-  for (size_t at = from; at < text.size();) {
+size_t FirstNonText(const std::string& text, size_t from, size_t end) {
+  end = std::min(end, text.size());
+  for (size_t at = from; at < end;) {
     // A word at a time while its bytes are ASCII and none is zero: most text.
-    for (TWordBytes word; text.size() - at >= WordBytes; at += WordBytes) {
+    for (TWordBytes word; end - at >= WordBytes; at += WordBytes) {
       word = WordAt(text.data() + at);
       if (AnyHighByte(word) || AnyByteIs(word, 0)) break;
     }
-    if (at == text.size()) break;
+    if (at == end) break;
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c == 0) return at;
     if (c < 0x80) {

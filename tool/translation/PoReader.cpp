@@ -4,7 +4,7 @@
 #include "../text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
-#include "Po.h"
+#include "PoParts.h"
 
 namespace {
 
@@ -28,25 +28,28 @@ int HexValue(char c) {
 
 class TPoReader {
  public:
-  TPoReader(TDump* dump, std::string* error, TEntryTexts texts) : Dump(dump), Error(error), Texts(texts) {}
+  TPoReader(TPoPart* part, std::string* error, TEntryTexts texts, bool first)
+      : Dump(&part->Dump), Lines(&part->Lines), Error(error), Texts(texts), TakesHeader(first) {}
 
-  bool Read(const std::string& text) {
-    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const size_t bad = FirstNonText(text, at);
-    uint32_t number = 0;
-    while (at < text.size()) {
-      size_t end = FindByte(text, '\n', at);
-      if (end == std::string::npos) end = text.size();
-      std::string_view line(text.data() + at, end - at);
+  // The lines of text[begin, end), which starts a line and, but at the end of
+  // the text, ends one. *count: the lines read.
+  bool Read(const std::string& text, size_t begin, size_t end, uint32_t* count) {
+    const size_t bad = FirstNonText(text, begin, end);
+    size_t at = begin;
+    uint32_t& number = *count;
+    number = 0;
+    while (at < end) {
+      size_t lineEnd = FindByte(std::string_view(text.data(), end), '\n', at);
+      if (lineEnd == std::string::npos) lineEnd = end;
+      const std::string_view line = PoLineContent(std::string_view(text.data() + at, lineEnd - at));
       ++number;
-      if (bad >= at && bad <= end)
+      if (bad >= at && bad <= lineEnd)
         return Fail(number, text[bad] == 0 ? "a zero byte: a PO holds text only" : "not UTF-8: tbx reads PO files in UTF-8");
-      at = end + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+      at = lineEnd + 1;
       if (!ReadLine(number, line)) return false;
     }
-    return Finish() && !FindRepeatedPosition(Dump->Entries, Lines, Error);
+    // The end of the text, or a cut: the comment line there finishes the entry.
+    return Finish();
   }
 
  private:
@@ -182,6 +185,7 @@ class TPoReader {
     if (!raw.Context) {
       if (!raw.Id->empty()) return Fail(raw.IdLine, "an entry without msgctxt, which holds the string's position");
       if (HeaderLine) return Fail(raw.IdLine, "a second header (msgid \"\" without msgctxt); the first is on line " + std::to_string(HeaderLine));
+      if (!TakesHeader) return Fail(raw.IdLine, "a header after the first part");
       HeaderLine = raw.IdLine;
       return ReadHeader(*raw.Str);
     }
@@ -193,7 +197,7 @@ class TPoReader {
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
     Dump->Entries.push_back(std::move(entry));
-    Lines.push_back(raw.ContextLine);
+    Lines->push_back(raw.ContextLine);
     if (Texts == TEntryTexts::Dropped) SpareId = std::move(*raw.Id);
     return true;
   }
@@ -230,17 +234,25 @@ class TPoReader {
   }
 
   TDump* Dump;
+  std::vector<uint32_t>* Lines;  // of each entry's msgctxt
   std::string* Error;
   TEntryTexts Texts;
+  const bool TakesHeader;  // only in the first part
   std::string SpareId;  // a dropped text's buffer, for the next
   TRawEntry Raw;
   uint32_t HeaderLine = 0;
-  std::vector<uint32_t> Lines;  // of each entry's msgctxt
 };
 
 }  // namespace
 
-bool ReadPo(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts) {
-  *dump = TDump();
-  return TPoReader(dump, error, texts).Read(text);
+std::string_view PoLineContent(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line;
+}
+
+bool ReadPoPart(const std::string& text, size_t begin, size_t end, bool first, TEntryTexts texts, TPoPart* part,
+                std::string* error) {
+  *part = TPoPart();
+  return TPoReader(part, error, texts, first).Read(text, begin, end, &part->LineCount);
 }
