@@ -190,7 +190,7 @@ namespace {
 // Insert reads a dump without its texts and pointer notes: all else the same,
 // and a text that is not UTF-8 still refused.
 TEST(DumpReadersTest, DroppedTextsAreCheckedButNotKept) {
-  using TReader = bool (*)(const std::string&, TDump*, std::string*, TEntryTexts);
+  using TReader = bool (*)(std::string_view, TDump*, std::string*, TEntryTexts);
   const struct {
     const char* Format;
     TReader Read;

@@ -122,7 +122,7 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
   return true;
 }
 
-bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c) {
+bool DecodeUtf8(std::string_view text, size_t* at, char32_t* c) {
   size_t i = *at;
   uint8_t lead = static_cast<uint8_t>(text[i]);
   int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2

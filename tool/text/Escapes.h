@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How text views show bytes, so that whatever a view shows can be typed back:
@@ -58,5 +59,5 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
 // UTF-8, portable. DecodeUtf8 reads one code point at text[*at] and steps
 // over it; false (stepping nothing) for a byte that starts no valid sequence,
 // an overlong form, a surrogate or a value beyond U+10FFFF.
-bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
+bool DecodeUtf8(std::string_view text, size_t* at, char32_t* c);
 void AppendUtf8(std::string& text, char32_t c);

@@ -132,7 +132,9 @@ TDump ReadDumpFile(const std::string& path, TEntryTexts texts) {
   const TDumpFormat format = DumpFormatOf(path);
   TDump dump;
   std::string error;
-  const std::string text = ReadWholeFile(path);
+  TFileBytes file;
+  ReadFileBytes(path, &file);
+  const std::string_view text = file.Bytes();
   if (!(format == TDumpFormat::Po ? ReadPo(text, &dump, &error, texts) : ReadCsv(text, &dump, &error, texts)))
     throw TToolError(path + " line " + error);
   return dump;

@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Entry.h"
@@ -26,7 +27,7 @@ void AppendCsvEntry(std::string& csv, const TEntry& entry);
 // False, with *error as "LINE: what is wrong", for a malformed record, a row
 // whose fields are not as many as the columns, text that is not UTF-8, a bad
 // or repeated position, or no position or translation column.
-bool ReadCsv(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);
+bool ReadCsv(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);
 
 // The records of RFC 4180: fields between commas, quoted where they hold a
 // comma, a quote (doubled) or a line end. Empty lines hold no record; a byte
@@ -42,5 +43,5 @@ struct TCsvCursor {
 enum class TCsvRead { Record, End, Malformed };
 // The next record into *record, whose fields keep their storage from one record
 // to the next. Malformed: *error is "LINE: what is wrong".
-TCsvRead ReadCsvRecord(const std::string& text, TCsvCursor* cursor, TCsvRecord* record, std::string* error);
+TCsvRead ReadCsvRecord(std::string_view text, TCsvCursor* cursor, TCsvRecord* record, std::string* error);
 void AppendCsvRecord(std::string& csv, const std::vector<std::string>& fields);

@@ -23,7 +23,7 @@ bool EachLine(std::string_view cell, TTake take) {
 
 }  // namespace
 
-bool ReadCsv(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts) {
+bool ReadCsv(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts) {
   *dump = TDump();
   auto fail = [&](uint32_t line, const std::string& what) {
     *error = std::to_string(line) + ": " + what;

@@ -8,14 +8,14 @@ namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Steps over one line end (CRLF counts once).
-void SkipLineEnd(const std::string& text, TCsvCursor* cursor) {
+void SkipLineEnd(std::string_view text, TCsvCursor* cursor) {
   if (text[cursor->At] == '\r' && cursor->At + 1 < text.size() && text[cursor->At + 1] == '\n') ++cursor->At;
   ++cursor->At;
   ++cursor->Line;
 }
 
 // The lines that a run of a quoted field ends: LF, CRLF once, a lone CR.
-uint32_t LineEnds(const std::string& text, size_t from, size_t to) {
+uint32_t LineEnds(std::string_view text, size_t from, size_t to) {
   uint32_t ends = 0;
   for (size_t i = text.find_first_of("\r\n", from); i < to; i = text.find_first_of("\r\n", i + 1))
     if (text[i] == '\n' || i + 1 == text.size() || text[i + 1] != '\n') ++ends;
@@ -24,7 +24,7 @@ uint32_t LineEnds(const std::string& text, size_t from, size_t to) {
 
 }  // namespace
 
-TCsvRead ReadCsvRecord(const std::string& text, TCsvCursor* cursor, TCsvRecord* record, std::string* error) {
+TCsvRead ReadCsvRecord(std::string_view text, TCsvCursor* cursor, TCsvRecord* record, std::string* error) {
   auto fail = [&](uint32_t line, const char* what) {
     *error = std::to_string(line) + ": " + what;
     return TCsvRead::Malformed;

@@ -5,7 +5,7 @@
 #include "../text/WordBytes.h"
 #include "../text/Escapes.h"
 
-size_t FirstNonText(const std::string& text, size_t from, size_t end) {
+size_t FirstNonText(std::string_view text, size_t from, size_t end) {
   end = std::min(end, text.size());
   for (size_t at = from; at < end;) {
     // A word at a time while its bytes are ASCII and none is zero: most text.

@@ -12,7 +12,7 @@
 
 // UTF-8 without zero bytes: the offset of the first byte in [from, end) that
 // is not, else npos. A character may run on past `end` to be whole.
-size_t FirstNonText(const std::string& text, size_t from = 0, size_t end = std::string::npos);
+size_t FirstNonText(std::string_view text, size_t from = 0, size_t end = std::string::npos);
 
 // Without spaces, tabs and carriage returns at either end.
 std::string_view Trimmed(std::string_view text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "Entry.h"
 
@@ -22,4 +23,4 @@ void AppendPoEntry(std::string& po, const TEntry& entry);
 // entries, which it skips. False, with *error as "LINE: what is wrong", for a
 // file that does not parse, is not UTF-8, has an entry without a position in
 // msgctxt, or gives a position twice.
-bool ReadPo(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);
+bool ReadPo(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);

@@ -16,7 +16,7 @@ const size_t MostParts = 4;
 
 }  // namespace
 
-bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
+bool ReadPoInParts(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
                    TPartsRead how, size_t* partsRead) {
   *dump = TDump();
   const size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -65,7 +65,7 @@ bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEn
   return !FindRepeatedPosition(dump->Entries, lines, error);
 }
 
-bool ReadPo(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts) {
+bool ReadPo(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts) {
   const size_t parts = text.size() < PartedBytes ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MostParts);
   return ReadPoInParts(text, dump, error, texts, parts);
 }

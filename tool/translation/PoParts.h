@@ -28,7 +28,7 @@ std::vector<size_t> PoCuts(std::string_view text, size_t parts);
 // cost more than the reading, as under the sanitizers). *partsRead: how many
 // parts gave the result; 1 where it came from one reader.
 enum class TPartsRead { SideBySide, InTurn };
-bool ReadPoInParts(const std::string& text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
+bool ReadPoInParts(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts, size_t parts,
                    TPartsRead how = TPartsRead::SideBySide, size_t* partsRead = nullptr);
 
 // What one reader makes of the lines of text[begin, end), numbered from 1.
@@ -41,5 +41,5 @@ struct TPoPart {
 // read; the part's end finishes the entry there. Only the first part takes a
 // header: in any other it is a failure, as what one reader makes of it depends
 // on the parts before.
-bool ReadPoPart(const std::string& text, size_t begin, size_t end, bool first, TEntryTexts texts, TPoPart* part,
+bool ReadPoPart(std::string_view text, size_t begin, size_t end, bool first, TEntryTexts texts, TPoPart* part,
                 std::string* error);

@@ -33,7 +33,7 @@ class TPoReader {
 
   // The lines of text[begin, end), which starts a line and, but at the end of
   // the text, ends one. *count: the lines read.
-  bool Read(const std::string& text, size_t begin, size_t end, uint32_t* count) {
+  bool Read(std::string_view text, size_t begin, size_t end, uint32_t* count) {
     const size_t bad = FirstNonText(text, begin, end);
     size_t at = begin;
     uint32_t& number = *count;
@@ -251,7 +251,7 @@ std::string_view PoLineContent(std::string_view line) {
   return line;
 }
 
-bool ReadPoPart(const std::string& text, size_t begin, size_t end, bool first, TEntryTexts texts, TPoPart* part,
+bool ReadPoPart(std::string_view text, size_t begin, size_t end, bool first, TEntryTexts texts, TPoPart* part,
                 std::string* error) {
   *part = TPoPart();
   return TPoReader(part, error, texts, first).Read(text, begin, end, &part->LineCount);
