@@ -118,4 +118,48 @@ TEST(SizeLimitTest, TheLargestDataBlockIsNotRefusedForItsSizeAndOneByteMoreIs) {
   ExpectOneLineOfBadInput(over, ("over.bin is 2147483648 bytes; " + sizeMessage).c_str());
 }
 
+// Insert copies the data it maps into what becomes its output, where a file
+// of hundreds of megabytes is read once into that output instead: both ways
+// give the same translated bytes.
+TEST(SizeLimitTest, InsertWritesALargeFileAsASmallOne) {
+  for (long long size : {4096LL, 300LL << 20}) {
+    SCOPED_TRACE(size);
+    TWorkFolder work;
+    const std::wstring data = SparseFile(work, L"game.bin", size);
+    {
+      HANDLE file = CreateFileW(data.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      DWORD put = 0;
+      WriteFile(file, Original.data(), static_cast<DWORD>(Original.size()), &put, nullptr);
+      CloseHandle(file);
+    }
+    const std::vector<std::wstring> job = {PluginFile("CountedWide"), data, L"--at", L"0", L"--text", L"utf16le"};
+    std::vector<std::wstring> dump = {L"dump"};
+    dump.insert(dump.end(), job.begin(), job.end());
+    dump.insert(dump.end(), {L"-o", work.Path(L"strings.po")});
+    ASSERT_EQ(RunTool(dump).ExitCode, 0u);
+    std::string po = work.Read(L"strings.po");
+    const size_t empty = po.rfind("msgstr \"\"");
+    ASSERT_NE(empty, std::string::npos) << po;
+    work.Write(L"translated.po", po.replace(empty, 10, "msgstr \"CD\""));
+    std::vector<std::wstring> insert = {L"insert"};
+    insert.insert(insert.end(), job.begin(), job.end());
+    insert.insert(insert.end(), {work.Path(L"translated.po"), L"-o", work.Path(L"out.bin")});
+    TToolRun run = RunTool(insert);
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    // Read in blocks: the stream the other tests read with stops at 256 MiB.
+    HANDLE file = CreateFileW(work.Path(L"out.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::string block(1 << 20, '\0'), start;
+    long long read = 0, nonZero = 0;
+    for (DWORD got = 0; ReadFile(file, &block[0], static_cast<DWORD>(block.size()), &got, nullptr) && got; read += got) {
+      if (read == 0) start = block.substr(0, 5);
+      nonZero += static_cast<long long>(got) - std::count(block.begin(), block.begin() + got, '\0');
+    }
+    CloseHandle(file);
+    EXPECT_EQ(read, size);
+    EXPECT_EQ(start, Hex("02 43 00 44 00"));
+    EXPECT_EQ(nonZero, 3);  // the count and the two characters
+  }
+}
+
 }  // namespace

@@ -71,9 +71,10 @@ void TFileBytes::Close() {
   bytes_ = {};
 }
 
-void ReadFileBytes(const std::string& path, TFileBytes* bytes) {
+bool ReadFileBytes(const std::string& path, TFileBytes* bytes, size_t mostBytes) {
   LARGE_INTEGER size;
   THandle file{OpenToRead(path, &size)};
+  if (static_cast<uint64_t>(size.QuadPart) > mostBytes) return false;
   // An empty file has no mapping; a device or a pipe may have none either.
   if (size.QuadPart > 0 && GetFileType(file.Value) == FILE_TYPE_DISK) {
     THandle mapping{CreateFileMappingW(file.Value, nullptr, PAGE_READONLY, 0, 0, nullptr)};
@@ -83,11 +84,12 @@ void ReadFileBytes(const std::string& path, TFileBytes* bytes) {
     if (view) {
       bytes->view_ = view;
       bytes->bytes_ = std::string_view(static_cast<const char*>(view), static_cast<size_t>(size.QuadPart));
-      return;
+      return true;
     }
   }
   bytes->read_ = ReadWholeFile(path);
   bytes->bytes_ = bytes->read_;
+  return true;
 }
 
 std::string ReadWholeFile(const std::string& path, size_t room) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <stdint.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,15 +30,16 @@ class TFileBytes {
   void Close();
 
  private:
-  friend void ReadFileBytes(const std::string& path, TFileBytes* bytes);
+  friend bool ReadFileBytes(const std::string& path, TFileBytes* bytes, size_t mostBytes);
   std::string_view bytes_;
   const void* view_ = nullptr;  // the mapped view, or null
   std::string read_;            // the bytes, where the file could not be mapped
 };
 
 // The file's bytes into *bytes, which must be empty: the same errors as
-// ReadWholeFile.
-void ReadFileBytes(const std::string& path, TFileBytes* bytes);
+// ReadWholeFile. False, with nothing read, for a file of more than
+// `mostBytes`.
+bool ReadFileBytes(const std::string& path, TFileBytes* bytes, size_t mostBytes = SIZE_MAX);
 
 // A copy of `bytes` with room to grow by `room` bytes without moving, as
 // far as memory allows; ends the process with OutOfMemoryExit, naming the

@@ -16,6 +16,13 @@
 #include "translation/Placement.h"
 #include "translation/Report.h"
 
+namespace {
+
+// The largest data that insert maps and copies, where larger is read once.
+const size_t MappedBytes = 256 << 20;
+
+}  // namespace
+
 int RunInsert(const TTranslateOptions& options) {
   if (options.Arguments.empty()) throw TToolError("insert needs the dump: strings.po or strings.csv");
   std::vector<std::string> words = options.Arguments;
@@ -28,9 +35,17 @@ int RunInsert(const TTranslateOptions& options) {
   if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
   TSession session;
   std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
+  // The output is made in a copy of the data, made from a mapping of the file
+  // while it is read there. A file large beside the 32-bit address space,
+  // which would hold two of it with little to spare, is read straight into
+  // that copy instead. Strings moved to the end of the data grow it: room for
+  // 16 MiB more saves copying it all then.
+  const size_t room = job.Space.Grow ? 16 << 20 : 0;
   TFileBytes file;
-  ReadFileBytes(job.File, &file);
-  const std::string_view data = file.Bytes();
+  std::string read;
+  const std::string_view data = ReadFileBytes(job.File, &file, MappedBytes)
+                                    ? file.Bytes()
+                                    : std::string_view(read = ReadWholeFile(job.File, room));
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
@@ -38,11 +53,8 @@ int RunInsert(const TTranslateOptions& options) {
   // Hashing the file, reading the dump, reading the strings through the
   // plug-in and copying the data, which becomes the output, each take a
   // while: side by side.
-  std::future<std::string> copying = std::async(std::launch::async, [&] {
-    // Strings moved to the end of the data grow it: room for 16 MiB more
-    // saves copying it all then.
-    return CopyWithRoom(data, job.Space.Grow ? 16 << 20 : 0, job.File);
-  });
+  std::future<std::string> copying;
+  if (read.empty()) copying = std::async(std::launch::async, [&] { return CopyWithRoom(data, room, job.File); });
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
   std::future<TDump> dumpRead =
@@ -71,7 +83,8 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
-  const std::string out = ApplyPlan(copying.get(), places.Places, strings.Pointers, strings.Tables, plan, job.Fill);
+  const std::string out = ApplyPlan(copying.valid() ? copying.get() : std::move(read), places.Places, strings.Pointers,
+                                    strings.Tables, plan, job.Fill);
   // Unmapped before the output may replace it.
   file.Close();
   CountPlan(plan, places.Places, &report);
