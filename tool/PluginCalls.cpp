@@ -12,6 +12,10 @@ void AssignBytes(std::string& bytes, HostString s) {
     bytes.clear();
 }
 
+std::string_view View(HostString s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s), HostStringLength(s)) : std::string_view();
+}
+
 template <class Use>
 void WithEncoded(THostPlugin& plugin, const TTextStringList* list, Use use) {
   HostString result = nullptr;
@@ -27,6 +31,16 @@ bool StringAt(THostPlugin& plugin, int32_t position, std::string* bytes, std::st
   if (!list) return false;
   AssignBytes(*bytes, list->First ? list->First->Str : nullptr);
   if (stored) WithEncoded(plugin, list, [&](HostString s) { AssignBytes(*stored, s); });
+  plugin.DisposeStrings(list);
+  return true;
+}
+
+bool WithStringAt(THostPlugin& plugin, int32_t position,
+                  const std::function<void(std::string_view bytes, std::string_view stored)>& use) {
+  TTextStringList* list = plugin.GetStrings(position);
+  if (!list) return false;
+  const HostString first = list->First ? list->First->Str : nullptr;
+  WithEncoded(plugin, list, [&](HostString s) { use(View(first), View(s)); });
   plugin.DisposeStrings(list);
   return true;
 }

@@ -9,24 +9,41 @@
 // The piece keeps the string's head and tail, so that its start and its end
 // (a terminator, say) are as in the string, and its parity, so that a format
 // that rounds an odd byte does so alike; the tail starts on a character.
-static int64_t FramingOf(THostPlugin& plugin, const std::string& bytes, const std::string& stored) {
-  if (bytes.size() <= ShortPieceBytes) return static_cast<int64_t>(stored.size()) - static_cast<int64_t>(bytes.size());
-  char piece[ShortPieceBytes + 1];
+struct TShortPiece {
+  char Bytes[ShortPieceBytes + 1];
+  size_t Size = 0;  // 0: the string is its own short piece
+};
+
+static void TakeShortPiece(std::string_view bytes, TShortPiece* piece) {
+  if (bytes.size() <= ShortPieceBytes) return;
   size_t head = ShortPieceBytes / 2, tail = ShortPieceBytes / 2 + bytes.size() % 2;
-  bytes.copy(piece, head, 0);
-  bytes.copy(piece + head, tail, bytes.size() - tail);
-  return static_cast<int64_t>(EncodedSize(plugin, piece, head + tail)) - static_cast<int64_t>(head + tail);
+  bytes.copy(piece->Bytes, head, 0);
+  bytes.copy(piece->Bytes + head, tail, bytes.size() - tail);
+  piece->Size = head + tail;
 }
 
-bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent) {
+bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent, TKept kept) {
   TStringExtent& found = *extent;  // filled in place: a walk's one extent keeps its strings' blocks
-  if (!StringAt(plugin, position, &found.Bytes, &found.Stored)) return false;
-  int64_t room = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - position);
-  found.Framing = FramingOf(plugin, found.Bytes, found.Stored);
-  found.Estimate = std::clamp<int64_t>(static_cast<int64_t>(found.Bytes.size()) + found.Framing, 0, room);
-  found.Same = position >= 0 && found.Stored.size() <= static_cast<uint64_t>(room) &&
-               data.compare(static_cast<size_t>(position), found.Stored.size(), found.Stored) == 0;
-  found.Extent = found.Same ? static_cast<int64_t>(found.Stored.size()) : found.Estimate;
+  const int64_t room = std::max<int64_t>(0, static_cast<int64_t>(data.size()) - position);
+  TShortPiece piece;
+  const bool any = WithStringAt(plugin, position, [&](std::string_view bytes, std::string_view stored) {
+    found.Length = bytes.size();
+    found.StoredLength = stored.size();
+    found.Last = bytes.empty() ? 0 : bytes.back();
+    if (kept == TKept::Lengths) found.Bytes.clear();
+    else found.Bytes.assign(bytes);
+    if (kept == TKept::All) found.Stored.assign(stored);
+    else found.Stored.clear();
+    found.Same = position >= 0 && stored.size() <= static_cast<uint64_t>(room) &&
+                 data.compare(static_cast<size_t>(position), stored.size(), stored) == 0;
+    TakeShortPiece(bytes, &piece);
+  });
+  if (!any) return false;
+  const int64_t length = static_cast<int64_t>(found.Length);
+  found.Framing = piece.Size ? static_cast<int64_t>(EncodedSize(plugin, piece.Bytes, piece.Size)) - static_cast<int64_t>(piece.Size)
+                             : static_cast<int64_t>(found.StoredLength) - length;
+  found.Estimate = std::clamp<int64_t>(length + found.Framing, 0, room);
+  found.Extent = found.Same ? static_cast<int64_t>(found.StoredLength) : found.Estimate;
   found.Exact = found.Same && found.Estimate == found.Extent;
   return true;
 }
@@ -69,7 +86,7 @@ std::string ExtentText(const TStringExtent& extent) {
 
 std::string RuleWarning(const TStringExtent& extent, int64_t position) {
   if (!extent.Same || extent.Exact) return "";
-  return "tbx: warning: at " + std::to_string(position) + " the " + std::to_string(extent.Stored.size()) +
+  return "tbx: warning: at " + std::to_string(position) + " the " + std::to_string(extent.StoredLength) +
          " bytes that writing back stores stand in the data, but the string's length and its framing give " +
          std::to_string(extent.Estimate) + "; extents marked as estimates may be wrong for this plug-in\n";
 }

@@ -20,9 +20,16 @@
 // its first and last bytes, this many in all, far below any cap.
 const size_t ShortPieceBytes = 64;
 
+// What ExtentAt keeps of the string itself: all, as the commands that show it
+// need; or, for a job of many strings, only its bytes or only their lengths.
+enum class TKept { All, Bytes, Lengths };
+
 struct TStringExtent {
-  std::string Bytes;      // the string GetStrings gives: its first node
-  std::string Stored;     // what GetData gives for that list: writing it back unchanged
+  std::string Bytes;      // the string GetStrings gives: its first node (but with Lengths)
+  std::string Stored;     // what GetData gives for that list: writing it back unchanged (only with All)
+  size_t Length = 0;        // of the string, kept or not
+  size_t StoredLength = 0;  // of what writing it back stores
+  char Last = 0;            // the string's last byte, where it has one
   int64_t Framing = 0;    // what GetData adds to a short piece of the string
   int64_t Estimate = 0;   // Bytes' length and Framing, no further than the end of the data
   int64_t Extent = 0;     // Stored's length where Same, else Estimate
@@ -32,7 +39,8 @@ struct TStringExtent {
 
 // The string at `position` of `data`, which must be the plug-in's data view.
 // False, leaving *extent as it was, when GetStrings gives null there.
-bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent);
+bool ExtentAt(THostPlugin& plugin, std::string_view data, int32_t position, TStringExtent* extent,
+              TKept kept = TKept::All);
 
 // The JSON fields of a row: extent, extent_exact, stored_length, stored (hex)
 // and same; each null for no string.

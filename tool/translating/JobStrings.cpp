@@ -41,7 +41,8 @@ class TReader {
     NeedPlugin();
     // Kept from string to string, with its blocks, unless the bytes are kept.
     TStringExtent& found = found_;
-    if (!ExtentAt(plugin_, data_, static_cast<int32_t>(position), &found)) return false;
+    if (!ExtentAt(plugin_, data_, static_cast<int32_t>(position), &found, keepBytes_ ? TKept::Bytes : TKept::Lengths))
+      return false;
     if (!warned_) {
       const std::string warning = RuleWarning(found, position);
       warned_ = !warning.empty();
@@ -50,19 +51,18 @@ class TReader {
     string->Position = static_cast<int32_t>(position);
     string->Extent = found.Extent;
     string->ExtentExact = found.Exact;
-    string->Stored = static_cast<uint32_t>(found.Stored.size());
+    string->Stored = static_cast<uint32_t>(found.StoredLength);
     string->Same = found.Same;
     // Cut strings reach the end of the data, so one more byte there tells.
-    std::string& bytes = found.Bytes;
     if (position + found.Extent >= static_cast<int64_t>(data_.size())) {
-      string->Cut = ReadBack(plugin_, std::string(data_.substr(static_cast<size_t>(position))) + '\0').size() > bytes.size();
+      string->Cut = ReadBack(plugin_, std::string(data_.substr(static_cast<size_t>(position))) + '\0').size() > found.Length;
       plugin_.SetVariables(data_.data(), static_cast<int32_t>(data_.size()));
     }
-    const size_t end = needEnd_ && !string->Cut && !bytes.empty() ? 1 : 0;
-    string->End = bytes.substr(bytes.size() - end);
+    const bool end = needEnd_ && !string->Cut && found.Length > 0;
+    string->End = end ? std::string(1, found.Last) : std::string();
     if (keepBytes_) {
-      bytes.resize(bytes.size() - end);
-      string->Bytes = std::move(bytes);
+      found.Bytes.resize(found.Length - end);
+      string->Bytes = std::move(found.Bytes);
     }
     return true;
   }
