@@ -115,8 +115,10 @@ class TReader {
   // The walked strings and those the requests name, each once, in order.
   void Finish(const std::vector<TBlock>& blocks) {
     auto byPosition = [](const auto& a, const auto& b) { return a.Position < b.Position; };
-    std::sort(walked_.begin(), walked_.end(), byPosition);
-    std::stable_sort(requests_.begin(), requests_.end(), byPosition);
+    // Walks, and most tables, give them in order already.
+    if (!std::is_sorted(walked_.begin(), walked_.end(), byPosition)) std::sort(walked_.begin(), walked_.end(), byPosition);
+    if (!std::is_sorted(requests_.begin(), requests_.end(), byPosition))
+      std::stable_sort(requests_.begin(), requests_.end(), byPosition);
     std::vector<TJobString>& out = strings_.Strings;
     // Neither moves from here on: made_ lets other threads read them.
     out.reserve(walked_.size() + requests_.size());
