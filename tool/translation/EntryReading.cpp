@@ -72,6 +72,10 @@ std::string Lower(std::string_view text) {
 }
 
 bool FindRepeatedPosition(const std::vector<TEntry>& entries, const std::vector<uint32_t>& lines, std::string* error) {
+  // A dump gives its entries in order: then none is there twice.
+  if (std::adjacent_find(entries.begin(), entries.end(),
+                         [](const TEntry& a, const TEntry& b) { return a.Position >= b.Position; }) == entries.end())
+    return false;
   std::vector<uint32_t> order(entries.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   // By position, and within one position by line.
