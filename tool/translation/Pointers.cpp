@@ -24,6 +24,9 @@ void StoreValue(char* at, int size, bool bigEndian, uint32_t value) {
 TPointersRead ReadPointers(const TPointerTable& table, std::string_view data) {
   TPointersRead read;
   const int64_t size = static_cast<int64_t>(data.size());
+  // As many as fit in the data: a table of hundreds of thousands grows no more.
+  if (table.Step > 0 && table.Start >= 0 && table.Start < size)
+    read.Pointers.reserve(static_cast<size_t>(std::min<int64_t>(table.Count, (size - table.Start) / table.Step + 1)));
   for (int64_t index = 0; index < table.Count; ++index) {
     TPointer pointer;
     pointer.Index = index;
