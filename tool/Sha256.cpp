@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "Sha256Instructions.h"
 #include "ToolError.h"
@@ -22,6 +24,34 @@ std::string HexOf(const unsigned char (&digest)[32]) {
   return hex;
 }
 
+// BCrypt's functions, from the system's own bcrypt.dll, loaded only where the
+// CPU has no SHA instructions: imported, Wine would load it at every start of
+// tbx, for 10 ms.
+struct TBCrypt {
+  decltype(&BCryptOpenAlgorithmProvider) Open = nullptr;
+  decltype(&BCryptCreateHash) Create = nullptr;
+  decltype(&BCryptHashData) Hash = nullptr;
+  decltype(&BCryptFinishHash) Finish = nullptr;
+  decltype(&BCryptDestroyHash) Destroy = nullptr;
+  decltype(&BCryptCloseAlgorithmProvider) Close = nullptr;
+};
+
+bool LoadBCrypt(TBCrypt* b) {
+  wchar_t folder[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  if (!n || n >= MAX_PATH) return false;
+  const HMODULE module = LoadLibraryW((std::wstring(folder, n) + L"\\bcrypt.dll").c_str());
+  if (!module) return false;
+  auto load = [module](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+        reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return function != nullptr;
+  };
+  return load(b->Open, "BCryptOpenAlgorithmProvider") && load(b->Create, "BCryptCreateHash") &&
+         load(b->Hash, "BCryptHashData") && load(b->Finish, "BCryptFinishHash") && load(b->Destroy, "BCryptDestroyHash") &&
+         load(b->Close, "BCryptCloseAlgorithmProvider");
+}
+
 }  // namespace
 
 bool CpuHasShaInstructions() {
@@ -31,21 +61,22 @@ bool CpuHasShaInstructions() {
 }
 
 std::string Sha256HexByPlatform(std::string_view bytes) {
+  TBCrypt b;
   BCRYPT_ALG_HANDLE algorithm = nullptr;
-  if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0)
+  if (!LoadBCrypt(&b) || b.Open(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0)
     throw TToolError("this system offers no SHA-256");
   unsigned char digest[32];
   BCRYPT_HASH_HANDLE hash = nullptr;
-  bool ok = BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0;
+  bool ok = b.Create(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0;
   // BCryptHashData takes a ULONG length, so large files go in pieces.
   for (size_t done = 0; ok && done < bytes.size();) {
     ULONG chunk = static_cast<ULONG>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    ok = BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data() + done)), chunk, 0) == 0;
+    ok = b.Hash(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data() + done)), chunk, 0) == 0;
     done += chunk;
   }
-  ok = ok && BCryptFinishHash(hash, digest, sizeof digest, 0) == 0;
-  if (hash) BCryptDestroyHash(hash);
-  BCryptCloseAlgorithmProvider(algorithm, 0);
+  ok = ok && b.Finish(hash, digest, sizeof digest, 0) == 0;
+  if (hash) b.Destroy(hash);
+  b.Close(algorithm, 0);
   if (!ok) throw TToolError("SHA-256 failed");
   return HexOf(digest);
 }
