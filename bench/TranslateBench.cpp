@@ -58,15 +58,17 @@ TChildRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& argum
   return RunChild(tbx, arguments, folder + L"stdout.txt");
 }
 
-// The best of the rounds, or a negative time when a run failed its check.
-double TimeRuns(int rounds, const std::function<bool()>& run) {
-  double best = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    const double start = Seconds();
-    if (!run()) return -1;
-    best = std::min(best, Seconds() - start);
-  }
-  return best;
+std::wstring ThisProgram() {
+  std::vector<wchar_t> path(32768);
+  return std::wstring(path.data(), GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+}
+
+// The fastest of the rounds, timed from a small process (BestChildRun), or a
+// negative time when a run failed or the last one fails its check.
+double TimeRuns(int rounds, const std::wstring& tbx, const std::vector<std::wstring>& arguments,
+                const std::wstring& folder, const std::function<bool(const TChildRun&)>& check) {
+  const TChildRun best = BestChildRun(ThisProgram(), rounds, tbx, arguments, folder + L"stdout.txt");
+  return best.ExitCode == 0 && check(best) ? best.Seconds : -1;
 }
 
 struct TFormatRow {
@@ -77,6 +79,7 @@ struct TFormatRow {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc > 1 && std::wstring(argv[1]) == L"--launch") return LaunchChildren(argc - 1, argv + 1);
   CLI::App app{"Times tbx dump and insert on a generated file of strings behind a pointer table", "translate_bench"};
   std::string folderOfBench = Utf8(ProgramFolderW());
   std::string tbxPath = folderOfBench + "..\\tbx.exe", plugins = folderOfBench + "..\\plugins";
@@ -144,10 +147,10 @@ int wmain(int argc, wchar_t** argv) {
       return head;
     };
 
-    const double dumpTime = TimeRuns(rounds, [&] {
-      const TChildRun run = RunTbx(Wide(tbxPath), with({L"dump"}, {L"-o", dump, L"--json"}), folder);
-      return run.ExitCode == 0 && nlohmann::json::parse(run.Out, nullptr, false).value("strings", -1) == strings;
-    });
+    const double dumpTime =
+        TimeRuns(rounds, Wide(tbxPath), with({L"dump"}, {L"-o", dump, L"--json"}), folder, [&](const TChildRun& run) {
+          return nlohmann::json::parse(run.Out, nullptr, false).value("strings", -1) == strings;
+        });
     // Nothing translated gives the file back; then the translations go in.
     bool checked = dumpTime >= 0;
     if (checked) {
@@ -161,11 +164,11 @@ int wmain(int argc, wchar_t** argv) {
       longer = TranslateEvery(10, entries);
       checked = WriteAll(translated, WritePo(entries));
     }
-    const double insertTime = !checked ? -1 : TimeRuns(rounds, [&] {
-      const TChildRun run = RunTbx(Wide(tbxPath), with({L"insert"}, {translated, L"-o", out, L"--space", L"end",
-                                                                L"--fill", L"00", L"--json"}), folder);
+    const std::vector<std::wstring> insert =
+        with({L"insert"}, {translated, L"-o", out, L"--space", L"end", L"--fill", L"00", L"--json"});
+    const double insertTime = !checked ? -1 : TimeRuns(rounds, Wide(tbxPath), insert, folder, [&](const TChildRun& run) {
       const nlohmann::json report = nlohmann::json::parse(run.Out, nullptr, false);
-      return run.ExitCode == 0 && report.value("moved", -1) == longer && report.value("not_written", -1) == 0;
+      return report.value("moved", -1) == longer && report.value("not_written", -1) == 0;
     });
 
     const double dumpCalls = DumpCallsAlone(plugin, workload);
