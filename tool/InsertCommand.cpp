@@ -43,9 +43,9 @@ int RunInsert(const TTranslateOptions& options) {
   const size_t room = job.Space.Grow ? 16 << 20 : 0;
   TFileBytes file;
   std::string read;
-  const std::string_view data = ReadFileBytes(job.File, &file, MappedBytes)
-                                    ? file.Bytes()
-                                    : std::string_view(read = ReadWholeFile(job.File, room));
+  const bool fitsTwice = ReadFileBytes(job.File, &file, MappedBytes);
+  if (!fitsTwice) read = ReadWholeFile(job.File, room);
+  const std::string_view data = fitsTwice ? file.Bytes() : std::string_view(read);
   if (!options.InPlace && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
@@ -54,7 +54,7 @@ int RunInsert(const TTranslateOptions& options) {
   // plug-in and copying the data, which becomes the output, each take a
   // while: side by side.
   std::future<std::string> copying;
-  if (read.empty()) copying = std::async(std::launch::async, [&] { return CopyWithRoom(data, room, job.File); });
+  if (fitsTwice) copying = std::async(std::launch::async, [&] { return CopyWithRoom(data, room, job.File); });
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
   std::future<TDump> dumpRead =
@@ -83,7 +83,7 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
-  const std::string out = ApplyPlan(copying.valid() ? copying.get() : std::move(read), places.Places, strings.Pointers,
+  const std::string out = ApplyPlan(fitsTwice ? copying.get() : std::move(read), places.Places, strings.Pointers,
                                     strings.Tables, plan, job.Fill);
   // Unmapped before the output may replace it.
   file.Close();
