@@ -72,6 +72,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
 // file on disk through another name).
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether the path names a folder that exists.
 bool IsFolder(const std::wstring& path);
 
 // The full path of a name, and the folder of a full path (with its backslash).
