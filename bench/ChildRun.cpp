@@ -43,6 +43,7 @@ TChildRun BestChildRun(const std::wstring& launcher, int rounds, const std::wstr
   std::vector<std::wstring> launch = {L"--launch", std::to_wstring(rounds), output, program};
   launch.insert(launch.end(), arguments.begin(), arguments.end());
   const TChildRun told = RunChild(launcher, launch, output + L".launch");
+  DeleteFileW((output + L".launch").c_str());
   TChildRun best;
   double seconds = 0;
   unsigned long code = 0;
@@ -51,7 +52,6 @@ TChildRun BestChildRun(const std::wstring& launcher, int rounds, const std::wstr
   best.ExitCode = code;
   std::ifstream in(output.c_str(), std::ios::binary);
   best.Out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  DeleteFileW((output + L".launch").c_str());
   return best;
 }
 

@@ -19,10 +19,6 @@ struct THandle {
   }
 };
 
-}  // namespace
-
-namespace {
-
 // The file opened for reading, and its size; throws ReadWholeFile's errors.
 HANDLE OpenToRead(const std::string& path, LARGE_INTEGER* size) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -55,6 +51,21 @@ void Reserve(std::string& bytes, size_t length, size_t room, const std::string& 
   }
 }
 
+// The rest of the open file, of `length` bytes, with `room` (ReadWholeFile).
+std::string ReadOpened(HANDLE file, size_t length, size_t room, const std::string& path) {
+  std::string bytes;
+  Reserve(bytes, length, room, "read " + path);
+  bytes.resize(length);
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), got = 0;
+    if (!ReadFile(file, &bytes[done], chunk, &got, nullptr))
+      throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
+    if (!got) throw TToolError("cannot read " + path + ": it became shorter while being read");
+    done += got;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string CopyWithRoom(std::string_view bytes, size_t room, const std::string& path) {
@@ -77,17 +88,17 @@ bool ReadFileBytes(const std::string& path, TFileBytes* bytes, size_t mostBytes)
   if (static_cast<uint64_t>(size.QuadPart) > mostBytes) return false;
   // An empty file has no mapping; a device or a pipe may have none either.
   if (size.QuadPart > 0 && GetFileType(file.Value) == FILE_TYPE_DISK) {
-    THandle mapping{CreateFileMappingW(file.Value, nullptr, PAGE_READONLY, 0, 0, nullptr)};
-    if (!mapping.Value) mapping.Value = INVALID_HANDLE_VALUE;
-    const void* view =
-        mapping.Value == INVALID_HANDLE_VALUE ? nullptr : MapViewOfFile(mapping.Value, FILE_MAP_READ, 0, 0, 0);
+    // The view keeps the mapping, whose handle can go at once.
+    const HANDLE mapping = CreateFileMappingW(file.Value, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (mapping) CloseHandle(mapping);
     if (view) {
       bytes->view_ = view;
       bytes->bytes_ = std::string_view(static_cast<const char*>(view), static_cast<size_t>(size.QuadPart));
       return true;
     }
   }
-  bytes->read_ = ReadWholeFile(path);
+  bytes->read_ = ReadOpened(file.Value, static_cast<size_t>(size.QuadPart), 0, path);
   bytes->bytes_ = bytes->read_;
   return true;
 }
@@ -95,17 +106,7 @@ bool ReadFileBytes(const std::string& path, TFileBytes* bytes, size_t mostBytes)
 std::string ReadWholeFile(const std::string& path, size_t room) {
   LARGE_INTEGER size;
   THandle file{OpenToRead(path, &size)};
-  std::string bytes;
-  Reserve(bytes, static_cast<size_t>(size.QuadPart), room, "read " + path);
-  bytes.resize(static_cast<size_t>(size.QuadPart));
-  for (size_t done = 0; done < bytes.size();) {
-    DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, CallBytes)), got = 0;
-    if (!ReadFile(file.Value, &bytes[done], chunk, &got, nullptr))
-      throw TToolError("cannot read " + path + ": " + WindowsError(GetLastError()));
-    if (!got) throw TToolError("cannot read " + path + ": it became shorter while being read");
-    done += got;
-  }
-  return bytes;
+  return ReadOpened(file.Value, static_cast<size_t>(size.QuadPart), room, path);
 }
 
 bool IsFolder(const std::wstring& path) {

@@ -50,7 +50,6 @@ class TReader {
     }
     string->Position = static_cast<int32_t>(position);
     string->Extent = found.Extent;
-    string->ExtentExact = found.Exact;
     string->Stored = static_cast<uint32_t>(found.StoredLength);
     string->Same = found.Same;
     // Cut strings reach the end of the data, so one more byte there tells.

@@ -20,7 +20,6 @@
 struct TJobString {
   int32_t Position = 0;
   int64_t Extent = 0;        // the bytes it occupies (StringExtent.h)
-  bool ExtentExact = false;
   uint32_t Stored = 0;       // the bytes that writing it back unchanged stores
   bool Same = false;         // and those bytes are the ones there
   bool Cut = false;          // the end of the data cut it: one more byte would make it longer

@@ -1,7 +1,5 @@
 #include "EntryNotes.h"
 
-#include <algorithm>
-
 #include "EntryReading.h"
 
 namespace {
@@ -127,9 +125,8 @@ bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts) {
     if (!ParseByteCount(Trimmed(rest), &count)) return false;
     entry->Stored = count;
   } else if (StartsWith(note, PointerNote, &rest)) {
-    // Empty as TrimmedLine gives it: nothing but blanks and control characters.
-    if (texts == TEntryTexts::Dropped)
-      return !std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<uint8_t>(c) <= 0x20 || c == 0x7F; });
+    // Checked as TrimmedLine gives it, without a copy where OneLine would change nothing.
+    if (texts == TEntryTexts::Dropped) return !(IsOneLine(rest) ? Trimmed(rest) : TrimmedLine(rest)).empty();
     std::string description = TrimmedLine(rest);
     if (description.empty()) return false;
     entry->Pointers.push_back(std::move(description));
