@@ -20,7 +20,7 @@
 #include "Workloads.h"
 #include "host/GuardedData.h"
 #include "host/HostMemory.h"
-#include "support/ControlSequenceWalk.h"
+#include "tests/support/ControlSequenceWalk.h"
 
 void BindInHostAllocator();
 

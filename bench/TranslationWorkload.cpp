@@ -4,7 +4,7 @@
 
 #include "BestOf.h"
 #include "host/HostMemory.h"
-#include "support/XorShift.h"
+#include "tests/support/XorShift.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "../formats/ControlSequenceTable.h"
 #include "host/HostMemory.h"
-#include "support/XorShift.h"
+#include "tests/support/XorShift.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "../tool/ToolError.h"
+#include "../tool/base/ToolError.h"
 #include "../tool/translation/Blocks.h"
 #include "../tool/translation/Packing.h"
 #include "DefaultMaxLen.h"

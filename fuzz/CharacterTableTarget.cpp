@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "../tool/ToolError.h"
+#include "../tool/base/ToolError.h"
 #include "../tool/text/CharacterTable.h"
 #include "../tool/text/Escapes.h"
 #include "DefaultMaxLen.h"

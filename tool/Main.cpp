@@ -3,12 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Commands.h"
-#include "Console.h"
-#include "CrashReport.h"
-#include "Pieces.h"
-#include "ToolError.h"
-#include "text/ViewNames.h"
+#include "commands/Commands.h"
+#include "output/Console.h"
+#include "plugin/CrashReport.h"
+#include "plugin/Pieces.h"
+#include "base/ToolError.h"
+#include "output/ViewNames.h"
 #include "Usage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "../formats/ControlSequenceTable.h"
-#include "Bytes.h"
+#include "../../formats/ControlSequenceTable.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 

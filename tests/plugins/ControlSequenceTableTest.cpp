@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../formats/ControlSequenceTable.h"
-#include "support/ControlSequenceWalk.h"
-#include "support/XorShift.h"
+#include "../../formats/ControlSequenceTable.h"
+#include "tests/support/ControlSequenceWalk.h"
+#include "tests/support/XorShift.h"
 
 namespace {
 

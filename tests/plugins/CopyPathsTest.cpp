@@ -4,9 +4,9 @@
 // other path through the exports and must give what the shipped image gives.
 #include <optional>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "PluginFixture.h"
-#include "../runtime/Processor.h"
+#include "../../runtime/Processor.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Strings after a two-byte count stored high byte first.
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "FormatCheck.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Strings after a one-byte character count.
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "FormatCheck.h"
 
 namespace {

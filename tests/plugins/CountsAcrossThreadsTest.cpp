@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "PluginFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "FormatCheck.h"
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 
 void ExpectReads(PluginTest& test, const std::vector<TReadCase>& cases) {
   for (const TReadCase& c : cases) {

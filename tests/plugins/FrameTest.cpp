@@ -1,7 +1,7 @@
 // The part of every export that all plug-ins share.
 #include <climits>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "PluginFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Lists the host built itself, from the allocator it shares with the plug-ins.
 #include <algorithm>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "PluginFixture.h"
 
 namespace {

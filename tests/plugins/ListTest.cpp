@@ -1,5 +1,5 @@
 // Lists freed through the exported DisposeStrings, whoever made them.
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "PluginFixture.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // over whole.
 #include <vector>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "FormatCheck.h"
-#include "support/ControlSequenceWalk.h"
-#include "../formats/MessageLength.h"
+#include "tests/support/ControlSequenceWalk.h"
+#include "../../formats/MessageLength.h"
 #include "host/GuardedData.h"
-#include "support/XorShift.h"
+#include "tests/support/XorShift.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "../ToolRun.h"
-#include "tool/ToolError.h"
+#include "ToolRun.h"
+#include "tool/base/ToolError.h"
 
 // Bad input as a user meets it: exit code 2, nothing on stdout, and one line
 // on stderr that starts "tbx: " and says `says`.

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "tool/ToolError.h"
+#include "tool/base/ToolError.h"
 
 // What a call that should refuse its input says: the TToolError's text, or
 // empty when it took the input.

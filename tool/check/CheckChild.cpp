@@ -4,15 +4,15 @@
 #include <climits>
 #include <cstdio>
 
-#include "CallProbe.h"
+#include "plugin/CallProbe.h"
 #include "CheckGroups.h"
-#include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "SampleData.h"
-#include "Session.h"
+#include "commands/Commands.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "plugin/SampleData.h"
+#include "plugin/Session.h"
 #include "host/HostMemory.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 #include "host/StopRecorder.h"
 
 namespace {

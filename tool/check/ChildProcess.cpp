@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 
-#include "Console.h"
+#include "output/Console.h"
 #include "host/CommandLine.h"
 
 bool RunSelf(const std::vector<std::string>& arguments, DWORD pollMs, const std::function<bool()>& waiting,

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <set>
 
-#include "CheckGroups.h"
-#include "CheckRecord.h"
-#include "ChildProcess.h"
+#include "check/CheckGroups.h"
+#include "check/CheckRecord.h"
+#include "check/ChildProcess.h"
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "Progress.h"
-#include "Session.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "output/Progress.h"
+#include "plugin/Session.h"
+#include "base/ToolError.h"
 
 namespace {
 

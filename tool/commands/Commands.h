@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Rows.h"
+#include "output/Rows.h"
 #include "translation/Job.h"
 
 // Each command returns the process exit code; bad input throws TToolError.

@@ -3,15 +3,15 @@
 #include <future>
 
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "Replacement.h"
-#include "Session.h"
-#include "Sha256.h"
-#include "ToolError.h"
-#include "translating/DumpFiles.h"
-#include "translating/JobSettings.h"
-#include "translating/JobStrings.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "system/Replacement.h"
+#include "plugin/Session.h"
+#include "system/Sha256.h"
+#include "base/ToolError.h"
+#include "jobs/DumpFiles.h"
+#include "jobs/JobSettings.h"
+#include "jobs/JobStrings.h"
 #include "translation/Report.h"
 
 int RunDump(const TTranslateOptions& options) {

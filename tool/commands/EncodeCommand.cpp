@@ -1,11 +1,11 @@
 // tbx encode: the bytes GetData gives for a list of pieces.
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "PluginCalls.h"
-#include "Session.h"
-#include "ToolError.h"
-#include "WriteBack.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "plugin/PluginCalls.h"
+#include "plugin/Session.h"
+#include "base/ToolError.h"
+#include "plugin/ReadBack.h"
 
 int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pieces, const std::string& output) {
   std::vector<TPiece> list = ParsePieces(pieces, options.Style.Text);

@@ -3,11 +3,11 @@
 // pointer tables.
 #include <cstdio>
 
-#include "Console.h"
-#include "Files.h"
-#include "Find.h"
-#include "Pieces.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "find/Find.h"
+#include "plugin/Pieces.h"
+#include "base/ToolError.h"
 #include "text/Escapes.h"
 #include "translation/PointerSearch.h"
 

@@ -1,10 +1,10 @@
 // tbx info: what the plug-in is, as loaded and as measured.
-#include "CallProbe.h"
+#include "plugin/CallProbe.h"
 #include "Commands.h"
-#include "Console.h"
-#include "ImageInfo.h"
-#include "SampleData.h"
-#include "Session.h"
+#include "output/Console.h"
+#include "plugin/ImageInfo.h"
+#include "plugin/SampleData.h"
+#include "plugin/Session.h"
 #include "host/HostMemory.h"
 
 int RunInfo(const TPluginOptions& options) {

@@ -2,13 +2,13 @@
 #include <cctype>
 
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "PluginCalls.h"
-#include "Session.h"
-#include "StringExtent.h"
-#include "ToolError.h"
-#include "WriteBack.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "plugin/PluginCalls.h"
+#include "plugin/Session.h"
+#include "plugin/StringExtent.h"
+#include "base/ToolError.h"
+#include "plugin/ReadBack.h"
 
 // --fill: one byte as two hex digits.
 static int ParseFill(const std::string& fill) {

@@ -1,11 +1,11 @@
 // tbx read: the string at each position with its extent, or "none".
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "Pieces.h"
-#include "Session.h"
-#include "StringExtent.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "plugin/Pieces.h"
+#include "plugin/Session.h"
+#include "plugin/StringExtent.h"
+#include "base/ToolError.h"
 
 int RunRead(const TPluginOptions& options, const std::string& file, const std::vector<std::string>& positions) {
   std::vector<int32_t> at;

@@ -1,14 +1,14 @@
 // tbx walk: the strings laid end to end, each stepped over by its extent, with
 // what writing it back would store and whether those bytes stand there.
 #include "Commands.h"
-#include "Console.h"
-#include "Files.h"
-#include "JsonText.h"
-#include "Pieces.h"
-#include "Rows.h"
-#include "Session.h"
-#include "StringExtent.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "system/Files.h"
+#include "output/JsonText.h"
+#include "plugin/Pieces.h"
+#include "output/Rows.h"
+#include "plugin/Session.h"
+#include "plugin/StringExtent.h"
+#include "base/ToolError.h"
 
 int RunWalk(const TPluginOptions& options, const std::string& file, const std::string& from, const std::string& to) {
   int32_t position = from.empty() ? 0 : ParsePosition(from);

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Commands.h"
-#include "Session.h"
-#include "StringExtent.h"
+#include "commands/Commands.h"
+#include "plugin/Session.h"
+#include "plugin/StringExtent.h"
 #include "text/CharacterTable.h"
 
 // What the modes of find share: the plug-in over the whole data, and how rows

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "Console.h"
+#include "output/Console.h"
 #include "Find.h"
 #include "PositionScan.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 #include "translation/Blocks.h"
 #include "translation/TableFinder.h"
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "Console.h"
+#include "output/Console.h"
 #include "Find.h"
-#include "PluginCalls.h"
+#include "plugin/PluginCalls.h"
 #include "PositionScan.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 #include "text/TextSearch.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <future>
 #include <thread>
 
-#include "../Replacement.h"
-#include "../ToolError.h"
-#include "../text/ViewNames.h"
-#include "../translation/Csv.h"
-#include "../translation/Po.h"
+#include "system/Replacement.h"
+#include "base/ToolError.h"
+#include "output/ViewNames.h"
+#include "translation/Csv.h"
+#include "translation/Po.h"
 #include "JobSettings.h"
 
 namespace {

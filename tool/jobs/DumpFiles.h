@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "../translation/Entry.h"
+#include "translation/Entry.h"
 
 // Dump files by their extension: .po for gettext, .csv for spreadsheets.
 

@@ -1,9 +1,9 @@
 #include "JobSettings.h"
 
-#include "../Files.h"
-#include "../ToolError.h"
-#include "../text/Escapes.h"
-#include "../text/ViewNames.h"
+#include "system/Files.h"
+#include "base/ToolError.h"
+#include "text/Escapes.h"
+#include "output/ViewNames.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../text/TextCoding.h"
-#include "../translation/Blocks.h"
-#include "../translation/Job.h"
-#include "../translation/Packing.h"
+#include "text/TextCoding.h"
+#include "translation/Blocks.h"
+#include "translation/Job.h"
+#include "translation/Packing.h"
 
 // The settings of dump and insert, parsed: a job file under the command line.
 struct TJobSettings {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <future>
 
-#include "../StringExtent.h"
-#include "../WriteBack.h"
+#include "plugin/StringExtent.h"
+#include "plugin/ReadBack.h"
 
 namespace {
 

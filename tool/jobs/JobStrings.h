@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../text/TextCoding.h"
-#include "../translation/Blocks.h"
-#include "../translation/Entry.h"
-#include "../translation/Placement.h"
+#include "text/TextCoding.h"
+#include "translation/Blocks.h"
+#include "translation/Entry.h"
+#include "translation/Placement.h"
 #include "host/HostPlugin.h"
 
 // The strings of a job's blocks, read through the plug-in: what dump writes

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "../PluginCalls.h"
-#include "../ToolError.h"
-#include "../WriteBack.h"
+#include "plugin/PluginCalls.h"
+#include "base/ToolError.h"
+#include "plugin/ReadBack.h"
 
 std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
                                                        bool fuzzy, const std::string& dumpName) {

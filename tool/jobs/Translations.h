@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../text/TextCoding.h"
-#include "../translation/Entry.h"
-#include "../translation/Placement.h"
-#include "../translation/Report.h"
+#include "text/TextCoding.h"
+#include "translation/Entry.h"
+#include "translation/Placement.h"
+#include "translation/Report.h"
 #include "JobStrings.h"
 #include "host/HostPlugin.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "Escapes.h"
+#include "text/Escapes.h"
 
 // What a cpNNN view reads: the code page, and each byte's character when the
 // byte alone is one (0xFFFFFFFF when it is not).

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Views.h"
+#include "text/Views.h"
 
 // cpNNN: the view of a Windows code page, converted by Windows itself. A
 // sequence that does not decode, or that would not encode back to the same

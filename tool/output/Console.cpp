@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Views.h"
+#include "text/Views.h"
 
 // The view that --text names: one of the portable views or cpNNN. False,
 // with *error saying why in one line, for any other name.

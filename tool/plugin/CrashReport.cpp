@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "Console.h"
-#include "TemporaryFile.h"
+#include "output/Console.h"
+#include "system/TemporaryFile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "Files.h"
-#include "ToolError.h"
+#include "system/Files.h"
+#include "base/ToolError.h"
 #include "text/Escapes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "WriteBack.h"
+#include "ReadBack.h"
 
 #include "PluginCalls.h"
 

@@ -1,10 +1,10 @@
 #include "Session.h"
 
-#include "Console.h"
-#include "Files.h"
+#include "output/Console.h"
+#include "system/Files.h"
 #include "LibraryFile.h"
 #include "StopReport.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 static bool Exists(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());

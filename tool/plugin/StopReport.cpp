@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "TemporaryFile.h"
-#include "ToolError.h"
+#include "system/TemporaryFile.h"
+#include "base/ToolError.h"
 #include "host/StopRecorder.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "JsonText.h"
+#include "output/JsonText.h"
 #include "PluginCalls.h"
-#include "Rows.h"
+#include "output/Rows.h"
 
 // The piece keeps the string's head and tail, so that its start and its end
 // (a terminator, say) are as in the string, and its parity, so that a format

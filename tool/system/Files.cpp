@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Console.h"
+#include "output/Console.h"
 #include "Replacement.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

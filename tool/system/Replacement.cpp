@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "Console.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "base/ToolError.h"
 
 namespace {
 

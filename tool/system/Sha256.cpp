@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "Sha256Instructions.h"
-#include "ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../ToolError.h"
+#include "base/ToolError.h"
 
 TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table) {
   if (text.empty()) throw TToolError("--text needs the text to look for");

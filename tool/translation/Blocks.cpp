@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "../text/WordBytes.h"
-#include "../text/Escapes.h"
+#include "text/WordBytes.h"
+#include "text/Escapes.h"
 
 size_t FirstNonText(std::string_view text, size_t from, size_t end) {
   end = std::min(end, text.size());

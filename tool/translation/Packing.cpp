@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "../ToolError.h"
+#include "base/ToolError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "../text/WordBytes.h"
+#include "text/WordBytes.h"
 #include "PoParts.h"
 
 namespace {

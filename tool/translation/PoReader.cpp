@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "../text/WordBytes.h"
+#include "text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
 #include "PoParts.h"

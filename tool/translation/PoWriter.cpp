@@ -1,4 +1,4 @@
-#include "../text/WordBytes.h"
+#include "text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
 #include "Po.h"

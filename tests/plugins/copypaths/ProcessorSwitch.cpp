@@ -3,7 +3,7 @@
 // every path on a processor that at load chooses only one.
 #include <windows.h>
 
-#include "../../runtime/Processor.h"
+#include "../../../runtime/Processor.h"
 
 extern "C" __declspec(dllexport) void __cdecl SetProcessorFeatures(BOOL sse2, BOOL fastShortCopy) {
   ProcessorHasSse2 = sse2 != FALSE;

@@ -1,7 +1,7 @@
 // A format for the tests alone: the bytes up to and including the first 0xFF.
 // Written back as they are, like any format whose strings carry their end.
-#include "../../entry/Format.h"
-#include "../../needs/Join.h"
+#include "../../../entry/Format.h"
+#include "../../../needs/Join.h"
 
 const uint8_t Terminator = 0xFF;
 

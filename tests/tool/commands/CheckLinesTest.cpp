@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "Bytes.h"
-#include "ToolRun.h"
-#include "tool/ToolError.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
+#include "tool/base/ToolError.h"
 
 using nlohmann::json;
 

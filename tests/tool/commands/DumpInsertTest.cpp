@@ -6,11 +6,11 @@
 
 #include <functional>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 #include "host/WideText.h"
-#include "support/GameFile.h"
-#include "tool/ToolError.h"
+#include "tests/support/GameFile.h"
+#include "tool/base/ToolError.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 

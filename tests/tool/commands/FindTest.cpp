@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "Bytes.h"
-#include "ToolRun.h"
-#include "support/BadInputLine.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
+#include "tests/support/BadInputLine.h"
 #include "tool/translation/Blocks.h"
 
 using nlohmann::json;

@@ -2,8 +2,8 @@
 // each way a host would lose or misread something.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 
 using namespace std::string_literals;
 using nlohmann::json;

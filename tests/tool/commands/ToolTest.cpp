@@ -2,9 +2,9 @@
 // on small fixture files.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
-#include "support/BadInputLine.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
+#include "tests/support/BadInputLine.h"
 
 using namespace std::string_literals;
 using nlohmann::json;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "ToolRun.h"
-#include "tool/ToolError.h"
+#include "tests/support/ToolRun.h"
+#include "tool/base/ToolError.h"
 
 namespace {
 

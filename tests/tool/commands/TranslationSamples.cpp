@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "SampleDump.h"
-#include "support/GameFile.h"
+#include "tests/support/SampleDump.h"
+#include "tests/support/GameFile.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/EntryNotes.h"
 #include "tool/translation/Po.h"

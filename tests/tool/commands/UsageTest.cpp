@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "Bytes.h"
-#include "ToolRun.h"
-#include "tool/ToolError.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
+#include "tool/base/ToolError.h"
 
 namespace {
 

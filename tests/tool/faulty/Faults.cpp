@@ -3,8 +3,8 @@
 // exactly one fault that a host would suffer from.
 #include <windows.h>
 
-#include "../../needs/Needs.h"
-#include "../../runtime/Memory.h"
+#include "../../../needs/Needs.h"
+#include "../../../runtime/Memory.h"
 
 extern "C" {
 TTextStringList* WINAPI GetStrings(int32_t position, int32_t ignored);

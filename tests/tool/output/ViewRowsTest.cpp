@@ -2,8 +2,8 @@
 // typed back as a piece of the same view.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 #include "host/WideText.h"
 
 using namespace std::string_literals;

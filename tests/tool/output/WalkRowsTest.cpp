@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 
 using namespace std::string_literals;
 using nlohmann::json;

@@ -2,8 +2,8 @@
 // and a warning when that is less than the pieces held.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 
 using nlohmann::json;
 

@@ -2,8 +2,8 @@
 // writing it back stores, as walk and read show them for every format.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 
 using namespace std::string_literals;
 using nlohmann::json;

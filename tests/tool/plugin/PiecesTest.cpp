@@ -1,8 +1,8 @@
 // Pieces and positions as tbx takes them from the command line.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ToolRun.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
 #include "host/WideText.h"
 
 namespace {

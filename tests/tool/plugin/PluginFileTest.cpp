@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ToolRun.h"
-#include "tool/ToolError.h"
+#include "tests/support/ToolRun.h"
+#include "tool/base/ToolError.h"
 
 using namespace std::string_literals;
 

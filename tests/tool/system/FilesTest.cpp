@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "Bytes.h"
-#include "ToolRun.h"
-#include "support/BadInputLine.h"
-#include "tool/ToolError.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ToolRun.h"
+#include "tests/support/BadInputLine.h"
+#include "tool/base/ToolError.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tool/Sha256.h"
+#include "tool/system/Sha256.h"
 
 #define SKIP_WITHOUT_SHA_INSTRUCTIONS() \
   if (!CpuHasShaInstructions()) GTEST_SKIP() << "this CPU has no SHA instructions"

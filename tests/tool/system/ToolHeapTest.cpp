@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/XorShift.h"
+#include "tests/support/XorShift.h"
 
 namespace {
 

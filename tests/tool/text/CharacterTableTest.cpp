@@ -1,8 +1,8 @@
 // A character table reads bytes as text and writes it back to the very bytes.
 #include <gtest/gtest.h>
 
-#include "support/XorShift.h"
-#include "tool/ToolError.h"
+#include "tests/support/XorShift.h"
+#include "tool/base/ToolError.h"
 #include "tool/text/CharacterTable.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // typed as they are shown.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "tool/ToolError.h"
+#include "tests/support/Bytes.h"
+#include "tool/base/ToolError.h"
 #include "tool/text/TextSearch.h"
 
 namespace {

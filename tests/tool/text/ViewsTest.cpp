@@ -2,9 +2,9 @@
 // very bytes, in Windows' own code pages too.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "support/XorShift.h"
-#include "tool/text/ViewNames.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/XorShift.h"
+#include "tool/output/ViewNames.h"
 
 namespace {
 

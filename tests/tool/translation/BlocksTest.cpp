@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "support/ToolErrorOf.h"
-#include "tool/ToolError.h"
+#include "tests/support/ToolErrorOf.h"
+#include "tool/base/ToolError.h"
 #include "tool/translation/Blocks.h"
 
 namespace {

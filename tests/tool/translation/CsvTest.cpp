@@ -2,7 +2,7 @@
 // the same dump.
 #include <gtest/gtest.h>
 
-#include "SampleDump.h"
+#include "tests/support/SampleDump.h"
 #include "tool/translation/Csv.h"
 
 namespace {

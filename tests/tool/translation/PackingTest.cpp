@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "support/PackingProperty.h"
-#include "support/XorShift.h"
-#include "support/ToolErrorOf.h"
-#include "tool/ToolError.h"
+#include "tests/support/PackingProperty.h"
+#include "tests/support/XorShift.h"
+#include "tests/support/ToolErrorOf.h"
+#include "tool/base/ToolError.h"
 #include "tool/translation/Packing.h"
 
 namespace {

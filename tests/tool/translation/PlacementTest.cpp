@@ -2,7 +2,7 @@
 // not at all, and never over bytes that must stay.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "tool/translation/Placement.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and error, wherever the cuts fall.
 #include <gtest/gtest.h>
 
-#include "SampleDump.h"
+#include "tests/support/SampleDump.h"
 #include "tool/translation/Po.h"
 #include "tool/translation/PoParts.h"
 

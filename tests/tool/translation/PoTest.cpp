@@ -2,7 +2,7 @@
 // the writer writes must read back to the same dump.
 #include <gtest/gtest.h>
 
-#include "SampleDump.h"
+#include "tests/support/SampleDump.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 

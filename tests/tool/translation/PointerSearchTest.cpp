@@ -1,7 +1,7 @@
 // The places that hold a pointer to given positions, at any byte.
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "tool/translation/PointerSearch.h"
 
 namespace {
