@@ -20,6 +20,12 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
+std::vector<std::string> Utf8Arguments(int count, wchar_t** wide) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  return arguments;
+}
+
 std::wstring ProgramFolderW() {
   // Long paths: MAX_PATH is not the limit of a name the user chose.
   std::vector<wchar_t> path(32768);

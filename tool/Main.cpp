@@ -53,15 +53,6 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   return command;
 }
 
-// CLI11 takes UTF-8 here; Windows hands the arguments over as UTF-16. The C
-// runtime's own split of the command line: CommandLineToArgvW would load
-// shell32, which costs Wine 50 ms at every start.
-std::vector<std::string> Utf8Arguments(int count, wchar_t** wide) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
-  return arguments;
-}
-
 // CLI11's own checks of a number say "not in range 0 to 1.8e308".
 const CLI::Validator PositionCount(
     [](std::string& text) -> std::string {

@@ -4,9 +4,10 @@
 #include <climits>
 #include <cstdio>
 
+#include "CheckChild.h"
+
 #include "plugin/CallProbe.h"
 #include "CheckGroups.h"
-#include "commands/Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
 #include "plugin/SampleData.h"

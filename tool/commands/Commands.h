@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "output/Rows.h"
+#include "check/CheckChild.h"
+#include "plugin/PluginOptions.h"
 #include "translation/Job.h"
 
 // Each command returns the process exit code; bad input throws TToolError.
-
-struct TPluginOptions {
-  std::string Plugin;
-  std::string Allocator;  // empty: the plug-in's folder, else beside tbx.exe
-  TOutputStyle Style;
-};
 
 int RunInfo(const TPluginOptions& options);
 int RunRead(const TPluginOptions& options, const std::string& file, const std::vector<std::string>& positions);
@@ -29,17 +24,8 @@ struct TPatchOptions {
 };
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch);
 
-struct TCheckOptions {
-  std::string File;   // empty: the built-in sample data
-  int32_t Positions = 0;  // 0: every position
-};
 int RunCheck(const TPluginOptions& options, const TCheckOptions& check);
 
-// The hidden command `check` starts itself as, once for each group of checks,
-// so that a crash or a stop of the plug-in ends only that child.
-const char CheckChildCommand[] = "check-child";
-int RunCheckChild(const TPluginOptions& options, const TCheckOptions& check, const std::string& group,
-                  const std::string& record);
 
 struct TFindOptions {
   std::string File;

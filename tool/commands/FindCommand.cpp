@@ -3,6 +3,7 @@
 // pointer tables.
 #include <cstdio>
 
+#include "commands/Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
 #include "find/Find.h"

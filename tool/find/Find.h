@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "commands/Commands.h"
+#include "output/Rows.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
 #include "text/CharacterTable.h"
