@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the plug-ins and packs dist/text-plugins-VERSION.zip: the images, the
 # guide to their formats and SHA256SUMS. The tools, where dist/tools holds any,
-# go into dist/text-plugins-tools-VERSION.zip with a note that keeps the
-# stand-in allocator out of the host's folder. The same commit gives the same
+# go into dist/text-plugins-tools-VERSION.zip with the guides to tbx and to
+# translating, and a note that keeps the stand-in allocator out of the host's
+# folder. The same commit gives the same
 # zip bytes: fixed file times (the commit's), sorted entries, no owner fields.
 set -eu
 cd "$(dirname "$0")/.."
@@ -31,5 +32,5 @@ pack() {
 
 pack "text-plugins-$version.zip" "text-plugins-$version" dist/*.tbx dist/SHA256SUMS docs/formats.md
 if [ -d dist/tools ] && [ -n "$(ls -A dist/tools)" ]; then
-  pack "text-plugins-tools-$version.zip" "text-plugins-tools-$version" dist/tools/* docs/tools.txt
+  pack "text-plugins-tools-$version.zip" "text-plugins-tools-$version" dist/tools/* docs/tools.txt docs/tbx.md docs/translating.md
 fi

@@ -3,7 +3,7 @@
 #include <vector>
 
 // The settings that dump and insert share, from a job file (JSON) or from the
-// command line; keys in docs/job-file.md. Values are the strings the command
+// command line; keys in docs/translating.md. Values are the strings the command
 // line takes, which the commands parse. Empty: not given.
 struct TJob {
   std::string Plugin;
