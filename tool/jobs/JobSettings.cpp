@@ -1,19 +1,15 @@
 #include "JobSettings.h"
 
 #include "system/Files.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
-#include "text/Escapes.h"
 #include "output/ViewNames.h"
-
-namespace {
 
 uint8_t ParseFill(const std::string& fill) {
   if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
     throw TToolError("bad --fill '" + fill + "': one byte as two hex digits, such as 00 or 20");
   return static_cast<uint8_t>(HexDigitValue(fill[0]) * 16 + HexDigitValue(fill[1]));
 }
-
-}  // namespace
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\:");
