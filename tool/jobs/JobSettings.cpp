@@ -32,16 +32,16 @@ TJobSettings SettingsOf(const TJob& job) {
   if (settings.Plugin.empty() || settings.File.empty())
     throw TToolError("give PLUGIN and FILE, or a --job that names them");
 
-  for (const std::string& walk : job.Walk) settings.Blocks.push_back(ParseWalk(walk));
+  for (const std::string& walk : job.Walk) settings.Blocks.push_back(ParseWalk(walk, "--walk"));
   std::vector<std::string> positions;
   for (const std::string& at : job.At) {
     if (at.size() > 1 && at[0] == '@')
-      settings.Blocks.push_back(ParseAtList(ReadWholeFile(at.substr(1)), at.substr(1)));
+      settings.Blocks.push_back(ParseAtList(ReadWholeFile(at.substr(1)), at.substr(1), "--at"));
     else
       positions.push_back(at);
   }
-  if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions));
-  for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers));
+  if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions, "--at"));
+  for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers, "--pointers"));
   if (settings.Blocks.empty())
     throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers TABLE (or a --job with them)");
 
