@@ -73,26 +73,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   try {
     switch (input[0] % 4) {
       case 0: {
-        const TBlock block = ParseWalk(form);
+        const TBlock block = ParseWalk(form, "--walk");
         FUZZ_CHECK(block.Range.Begin < block.Range.End);
-        const TRange again = ParseWalk(RangeOption(block.Range)).Range;
+        const TRange again = ParseWalk(RangeOption(block.Range), "--walk").Range;
         FUZZ_CHECK(again.Begin == block.Range.Begin && again.End == block.Range.End);
         CheckBlocks({block}, dataSize);
         for (const TRange& range : BlockRanges(block, dataSize)) FUZZ_CHECK(range.End <= dataSize);
         break;
       }
       case 1: {
-        const TBlock block = ParseAtList(form, "at.txt");
+        const TBlock block = ParseAtList(form, "at.txt", "--at");
         FUZZ_CHECK(!block.Positions.empty());
         CheckBlocks({block}, dataSize);
         for (int64_t position : block.Positions) FUZZ_CHECK(position >= 0 && position < dataSize);
         break;
       }
       case 2: {
-        const TBlock block = ParsePointers(form);
+        const TBlock block = ParsePointers(form, "--pointers");
         const TPointerTable& table = block.Table;
         FUZZ_CHECK(table.Count >= 1 && table.Size >= 1 && table.Size <= 4 && table.Step >= table.Size);
-        FUZZ_CHECK(Same(ParsePointers(PointersOption(table)).Table, table));
+        FUZZ_CHECK(Same(ParsePointers(PointersOption(table), "--pointers").Table, table));
         if (TableEnd(table) <= dataSize) CheckTable(table, data);
         CheckBlocks({block}, dataSize);
         FUZZ_CHECK(TableEnd(table) <= dataSize);

@@ -13,6 +13,7 @@
 #include "plugin/SampleData.h"
 #include "plugin/Session.h"
 #include "host/HostMemory.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 #include "host/StopRecorder.h"
 
@@ -45,11 +46,7 @@ void Running(const std::string& name, int64_t position = -1) {
   Crash.Position = position;
 }
 
-std::string Hex32(uintptr_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
+std::string Hex32(uintptr_t value) { return Hex(value, THexCase::Upper); }
 
 // A few times a second, so that the parent can show how far a long group has
 // come and tell it from one that hangs; `last` is when it last wrote.

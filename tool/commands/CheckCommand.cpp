@@ -1,7 +1,6 @@
 // tbx check: what a host relies on, one PASS or FAIL line each. Every group of
 // checks runs in a child process, so a plug-in that crashes or stops the
 // process fails a check instead of ending tbx.
-#include <cstdio>
 #include <set>
 
 #include "check/CheckGroups.h"
@@ -12,6 +11,7 @@
 #include "system/Files.h"
 #include "output/Progress.h"
 #include "plugin/Session.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 
 namespace {
@@ -22,9 +22,7 @@ const ULONGLONG ChildSilenceMs = 120000;
 const DWORD PollMs = 250;
 
 std::string ExitText(DWORD code) {
-  char text[64];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
-  std::string out = text;
+  std::string out = Hex(code, THexCase::Upper);
   if (code == 0xC0000005) out += " (access violation)";
   if (code == 0xC00000FD) out += " (stack overflow)";
   if (code < 0x10000) out = std::to_string(code);

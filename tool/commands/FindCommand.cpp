@@ -9,25 +9,17 @@
 #include "find/Find.h"
 #include "plugin/Pieces.h"
 #include "base/ToolError.h"
-#include "text/Escapes.h"
+#include "base/Numbers.h"
 #include "translation/PointerSearch.h"
 
 namespace {
 
 // --base: decimal or 0x hex, a minus allowed, within 32 bits either way.
 int64_t ParseBase(const std::string& text) {
-  size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
-  int radix = text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0 ? 16 : 10;
-  if (radix == 16) at += 2;
-  int64_t magnitude = 0;
-  bool digits = at < text.size();
-  for (; digits && at < text.size(); ++at) {
-    int digit = HexDigitValue(text[at]);
-    digits = digit >= 0 && digit < radix && (magnitude = magnitude * radix + digit) <= 0xFFFFFFFFll;
-  }
-  if (!digits)
+  int64_t base = 0;
+  if (!ParseNumber(text, -0xFFFFFFFFll, 0xFFFFFFFF, &base))
     throw TToolError("bad --base '" + text + "': a number within 32 bits, decimal or 0x hex, a minus allowed");
-  return text[0] == '-' ? -magnitude : magnitude;
+  return base;
 }
 
 // --size, --order and --base as a table's layout.
@@ -36,9 +28,7 @@ TPointerTable PointerLayout(const TFindOptions& find) {
   TPointerTable table;
   table.Size = *find.Size;
   if (table.Size < 1 || table.Size > 4) throw TToolError("bad --size " + std::to_string(table.Size) + ": 1 to 4 bytes");
-  if (find.Order == "be" || find.Order == "big")
-    table.BigEndian = true;
-  else if (find.Order != "le" && find.Order != "little")
+  if (!ParseByteOrder(find.Order, &table.BigEndian))
     throw TToolError("bad --order '" + find.Order + "': le or be (little or big endian)");
   table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
   return table;
@@ -52,9 +42,9 @@ int FindPointers(const TFindContext& context, const TPointerTable& table, const 
       continue;
     }
     char line[96];
-    std::snprintf(line, sizeof line, "0x%08llx %10lld  -> 0x%08llx %10lld  value 0x%llx\n",
-                  static_cast<unsigned long long>(place.Place), static_cast<long long>(place.Place),
-                  static_cast<unsigned long long>(place.Target), static_cast<long long>(place.Target),
+    std::snprintf(line, sizeof line, "%s %10lld  -> %s %10lld  value 0x%llx\n",
+                  Hex(static_cast<uint64_t>(place.Place)).c_str(), static_cast<long long>(place.Place),
+                  Hex(static_cast<uint64_t>(place.Target)).c_str(), static_cast<long long>(place.Target),
                   static_cast<unsigned long long>(place.Value));
     Out(line);
   }

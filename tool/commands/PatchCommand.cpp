@@ -1,5 +1,4 @@
 // tbx patch: a copy of a file with encoded pieces written over it at a position.
-#include <cctype>
 
 #include "Commands.h"
 #include "output/Console.h"
@@ -9,14 +8,7 @@
 #include "plugin/StringExtent.h"
 #include "base/ToolError.h"
 #include "plugin/ReadBack.h"
-
-// --fill: one byte as two hex digits.
-static int ParseFill(const std::string& fill) {
-  bool hex = fill.size() == 2 && std::isxdigit(static_cast<unsigned char>(fill[0])) &&
-             std::isxdigit(static_cast<unsigned char>(fill[1]));
-  if (!hex) throw TToolError("bad --fill '" + fill + "': one byte as two hex digits, such as 00 or 20");
-  return std::stoi(fill, nullptr, 16);
-}
+#include "jobs/JobSettings.h"
 
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   int32_t position = ParsePosition(patch.Position);

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "Find.h"
 
 std::string FoundText(const TFindContext& context, const std::string& bytes) {
@@ -17,10 +15,9 @@ std::string FoundRow(const TFindContext& context, int64_t position, const TStrin
     return StringRow(context.Style, position, &extent.Bytes, fields);
   }
   // The columns of StringRow, with the table's text.
-  char head[64];
-  std::snprintf(head, sizeof head, "0x%08llx %10lld", static_cast<unsigned long long>(position) & 0xFFFFFFFFull,
-                static_cast<long long>(position));
-  return std::string(head) + "  " + std::to_string(extent.Bytes.size()) + "  " +
+  std::string head;
+  AppendPositionColumns(head, position);
+  return head + "  " + std::to_string(extent.Bytes.size()) + "  " +
          HexOf(extent.Bytes, context.Style.Full) + "  |" + FoundText(context, extent.Bytes) + "|  " +
          ExtentText(extent) + "\n";
 }

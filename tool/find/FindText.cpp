@@ -24,7 +24,7 @@ THit HitAt(int32_t position, bool inPlace, const std::string& stored) {
 }  // namespace
 
 int FindText(const TFindContext& context, const std::string& text, bool all) {
-  const TTextQuery query = TextQuery(text, context.Style.Text, context.Table);
+  const TTextQuery query = TextQuery(text, context.Style.Text, context.Table, "--text");
   THostPlugin& plugin = context.Session.Plugin;
   const std::string& data = context.Data;
   std::vector<THit> hits;

@@ -1,19 +1,15 @@
 #include "JobSettings.h"
 
 #include "system/Files.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
-#include "text/Escapes.h"
 #include "output/ViewNames.h"
-
-namespace {
 
 uint8_t ParseFill(const std::string& fill) {
   if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
     throw TToolError("bad --fill '" + fill + "': one byte as two hex digits, such as 00 or 20");
   return static_cast<uint8_t>(HexDigitValue(fill[0]) * 16 + HexDigitValue(fill[1]));
 }
-
-}  // namespace
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\:");
@@ -36,16 +32,16 @@ TJobSettings SettingsOf(const TJob& job) {
   if (settings.Plugin.empty() || settings.File.empty())
     throw TToolError("give PLUGIN and FILE, or a --job that names them");
 
-  for (const std::string& walk : job.Walk) settings.Blocks.push_back(ParseWalk(walk));
+  for (const std::string& walk : job.Walk) settings.Blocks.push_back(ParseWalk(walk, "--walk"));
   std::vector<std::string> positions;
   for (const std::string& at : job.At) {
     if (at.size() > 1 && at[0] == '@')
-      settings.Blocks.push_back(ParseAtList(ReadWholeFile(at.substr(1)), at.substr(1)));
+      settings.Blocks.push_back(ParseAtList(ReadWholeFile(at.substr(1)), at.substr(1), "--at"));
     else
       positions.push_back(at);
   }
-  if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions));
-  for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers));
+  if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions, "--at"));
+  for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers, "--pointers"));
   if (settings.Blocks.empty())
     throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers TABLE (or a --job with them)");
 

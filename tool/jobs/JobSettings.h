@@ -29,6 +29,9 @@ TJob MergedJob(const std::string& jobPath, const TJob& given);
 // TToolError for a bad value, a missing PLUGIN or FILE, or no block.
 TJobSettings SettingsOf(const TJob& job);
 
+// --fill XX, for patch too: one byte as two hex digits. Throws TToolError otherwise.
+uint8_t ParseFill(const std::string& fill);
+
 // The name of a path without its folders.
 std::string BaseName(const std::string& path);
 

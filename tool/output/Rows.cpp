@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "JsonText.h"
+#include "base/Numbers.h"
 
 namespace {
 
@@ -76,17 +77,17 @@ void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t pos
 
 std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
-void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
-  // The position as "0x%08llx %10lld" gives it, its hex cut to 32 bits.
-  static const char digits[] = "0123456789abcdef";
-  char hex[10] = {'0', 'x'};
-  uint32_t low = static_cast<uint32_t>(position & 0xFFFFFFFF);
-  for (int i = 0; i < 8; ++i) hex[2 + i] = digits[low >> (28 - 4 * i) & 15];
+void AppendPositionColumns(std::string& line, int64_t position) {
+  char hex[MostHexChars];
+  line.append(hex, PutHex(hex, static_cast<uint32_t>(position)));
   char decimal[24];
   size_t size = static_cast<size_t>(std::to_chars(decimal, decimal + sizeof decimal, position).ptr - decimal);
-  line.append(hex, sizeof hex);
   line.append(size < 10 ? 11 - size : 1, ' ');
   line.append(decimal, size);
+}
+
+void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes) {
+  AppendPositionColumns(line, position);
   if (!bytes) {
     line += "  none";
     return;

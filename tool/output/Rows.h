@@ -34,6 +34,9 @@ void AppendTextView(std::string& out, const std::string& bytes, const TTextView&
 std::string StringRow(const TOutputStyle& style, int64_t position, const std::string* bytes,
                       const nlohmann::json& extra = nlohmann::json::object(), const std::string& extraText = "");
 
+// The position as "0x%08llx %10lld" gives it, its hex cut to 32 bits.
+void AppendPositionColumns(std::string& line, int64_t position);
+
 // StringRow's readable line up to its `extraText`, appended to `line`: a
 // command that writes many rows reuses one line and appends its own text.
 void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t position, const std::string* bytes);

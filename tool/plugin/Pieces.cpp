@@ -1,11 +1,7 @@
 #include "Pieces.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "system/Files.h"
 #include "base/ToolError.h"
-#include "text/Escapes.h"
 
 namespace {
 
@@ -43,20 +39,4 @@ std::vector<TPiece> ParsePieces(const std::vector<std::string>& arguments, const
   std::vector<TPiece> pieces;
   for (const std::string& argument : arguments) pieces.push_back(ParsePiece(argument, view));
   return pieces;
-}
-
-int32_t ParsePosition(const std::string& argument) {
-  bool negative = argument.rfind("-", 0) == 0;
-  const std::string magnitude = argument.substr(negative ? 1 : 0);
-  bool hex = magnitude.rfind("0x", 0) == 0 || magnitude.rfind("0X", 0) == 0;
-  const std::string digits = magnitude.substr(hex ? 2 : 0);
-  bool valid = !digits.empty();
-  for (char c : digits) valid = valid && (hex ? HexDigitValue(c) >= 0 : c >= '0' && c <= '9');
-  if (!valid) throw TToolError("bad position '" + argument + "': decimal or 0x hex, with a minus if need be");
-  errno = 0;
-  long long value = std::strtoll(digits.c_str(), nullptr, hex ? 16 : 10);
-  if (negative) value = -value;
-  if (errno == ERANGE || value > INT32_MAX || value < INT32_MIN)
-    throw TToolError("bad position '" + argument + "': beyond 32 bits signed");
-  return static_cast<int32_t>(value);
 }

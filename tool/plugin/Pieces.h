@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Numbers.h"  // ParsePosition, which lived here
 #include "text/Views.h"
 
 // One node of a list the tool hands to GetData.
@@ -26,7 +27,3 @@ struct TPiece {
 // cannot write or an unreadable file.
 TPiece ParsePiece(const std::string& argument, const TTextView& view);
 std::vector<TPiece> ParsePieces(const std::vector<std::string>& arguments, const TTextView& view);
-
-// A position: decimal or 0x hex, either with a leading minus, within 32 bits
-// signed. Throws TToolError otherwise.
-int32_t ParsePosition(const std::string& argument);

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 #include "Escapes.h"
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The child of `node` for `byte`, or 0 when there is none: the root is no
 // node's child.
@@ -124,10 +118,10 @@ TCharacterTable ParseCharacterTable(const std::string& contents, const std::stri
     if (hex.empty()) fail("no hex key before '='");
     TTableEntry entry;
     for (char c : hex)
-      if (HexValue(c) < 0) fail("the key '" + hex + "' is not hex");
+      if (HexDigitValue(c) < 0) fail("the key '" + hex + "' is not hex");
     if (hex.size() % 2) fail("the key '" + hex + "' has an odd number of hex digits: two make a byte");
     for (size_t i = 0; i < hex.size(); i += 2)
-      entry.Bytes += static_cast<char>(HexValue(hex[i]) * 16 + HexValue(hex[i + 1]));
+      entry.Bytes += static_cast<char>(HexDigitValue(hex[i]) * 16 + HexDigitValue(hex[i + 1]));
     entry.Text = text.substr(equals + 1);
     entry.Line = line;
     if (entry.Text.empty()) fail("the key " + hex + " has no text after '='");

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/Numbers.h"
 #include "WordBytes.h"
 
 namespace {
@@ -28,13 +29,6 @@ char* PutUtf8(char* out, char32_t c) {
 }
 
 }  // namespace
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 char* PutByteEscape(char* out, uint8_t byte) {
   static const char digits[] = "0123456789abcdef";

@@ -12,9 +12,6 @@
 //               byte of a control character
 // Everything else is the character itself, in UTF-8. Portable: no Windows.
 
-// 0 to 15 for the hex digits 0-9, a-f and A-F; -1 for any other character.
-int HexDigitValue(char c);
-
 // Appends "\xNN".
 void AppendByteEscape(std::string& text, uint8_t byte);
 

@@ -4,15 +4,16 @@
 
 #include "base/ToolError.h"
 
-TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table) {
-  if (text.empty()) throw TToolError("--text needs the text to look for");
+TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table,
+                     const std::string& option) {
+  if (text.empty()) throw TToolError(option + " needs the text to look for");
   TTextQuery query;
   query.View = &view;
   query.Table = table;
   std::string error;
   bool written =
       table ? EncodeWithTable(*table, text, &query.Needle, &error) : WriteShown(view, text, &query.Needle, &error);
-  if (!written) throw TToolError("--text '" + text + "': " + error);
+  if (!written) throw TToolError(option + " '" + text + "': " + error);
   query.Shown = ShowQueryText(query, query.Needle);
   return query;
 }

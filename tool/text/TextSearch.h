@@ -21,8 +21,9 @@ struct TTextQuery {
 };
 
 // Throws TToolError for empty text, a bad escape or a character that the view
-// or table cannot write.
-TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table);
+// or table cannot write, naming the text by `option`, the caller's.
+TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table,
+                     const std::string& option);
 
 // The bytes as the query's view or table shows them.
 std::string ShowQueryText(const TTextQuery& query, const std::string& bytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Numbers.h"
 #include "WordBytes.h"
 #include "Escapes.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 
 namespace {
@@ -10,41 +11,11 @@ namespace {
 const int64_t MostPosition = 0x7FFFFFFF;
 const char* const PositionForm = "decimal or 0x hex, 0 to 0x7fffffff";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Decimal or 0x hex, with a leading '-' where `signedValue`, of at most
-// `limit` either way.
-bool ParseNumber(const std::string& text, bool signedValue, int64_t limit, int64_t* value) {
-  size_t at = 0;
-  bool negative = signedValue && !text.empty() && text[0] == '-';
-  if (negative) at = 1;
-  int base = 10;
-  if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
-    base = 16;
-    at += 2;
-  }
-  if (at == text.size()) return false;
-  int64_t magnitude = 0;
-  for (; at < text.size(); ++at) {
-    int digit = HexValue(text[at]);
-    if (digit < 0 || digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return false;
-  }
-  *value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 // `context()` names the form in a message; it is built only for one.
 template <typename TContext>
 int64_t ParsePosition(const std::string& text, const TContext& context, const char* part) {
   int64_t value = 0;
-  if (!ParseNumber(text, false, MostPosition, &value))
+  if (!ParseNumber(text, 0, MostPosition, &value))
     throw TToolError(context() + ": " + part + "'" + text + "' is not a position (" + PositionForm + ")");
   return value;
 }
@@ -115,24 +86,27 @@ TRange ParseRange(const std::string& form, const std::string& option) {
   return range;
 }
 
-TBlock ParseWalk(const std::string& form) {
+TBlock ParseWalk(const std::string& form, const std::string& option) {
   TBlock block;
   block.Kind = TBlock::Walk;
-  block.Range = ParseRange(form, "--walk");
+  block.Option = option;
+  block.Range = ParseRange(form, option);
   return block;
 }
 
-TBlock ParseAt(const std::vector<std::string>& positions) {
+TBlock ParseAt(const std::vector<std::string>& positions, const std::string& option) {
   TBlock block;
   block.Kind = TBlock::At;
-  if (positions.empty()) throw TToolError("--at needs a position");
-  for (const std::string& text : positions) block.Positions.push_back(ParsePosition(text, [] { return std::string("--at"); }, ""));
+  block.Option = option;
+  if (positions.empty()) throw TToolError(option + " needs a position");
+  for (const std::string& text : positions) block.Positions.push_back(ParsePosition(text, [&] { return option; }, ""));
   return block;
 }
 
-TBlock ParseAtList(const std::string& contents, const std::string& name) {
+TBlock ParseAtList(const std::string& contents, const std::string& name, const std::string& option) {
   TBlock block;
   block.Kind = TBlock::At;
+  block.Option = option;
   size_t at = contents.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   for (int line = 1; at < contents.size(); ++line) {
     size_t end = std::min(contents.find('\n', at), contents.size());
@@ -145,33 +119,30 @@ TBlock ParseAtList(const std::string& contents, const std::string& name) {
   return block;
 }
 
-TBlock ParsePointers(const std::string& form) {
-  auto context = [&] { return "--pointers '" + form + "'"; };
+TBlock ParsePointers(const std::string& form, const std::string& option) {
+  auto context = [&] { return option + " '" + form + "'"; };
   auto fail = [&](const std::string& what) { throw TToolError(context() + ": " + what); };
   const std::vector<std::string> parts = Split(form, ',');
   if (parts.size() < 4 || parts.size() > 6) fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE], or ..END for COUNT");
   TBlock block;
   block.Kind = TBlock::Pointers;
+  block.Option = option;
   TPointerTable& table = block.Table;
   table.Start = ParsePosition(parts[0], context, "START ");
 
   int64_t size = 0;
-  if (!ParseNumber(parts[2], false, 4, &size) || size < 1) fail("SIZE '" + parts[2] + "' is not 1 to 4 (bytes a pointer)");
+  if (!ParseNumber(parts[2], 0, 4, &size) || size < 1) fail("SIZE '" + parts[2] + "' is not 1 to 4 (bytes a pointer)");
   table.Size = static_cast<int>(size);
 
-  std::string order = parts[3];
-  for (char& c : order) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (order == "le" || order == "little") table.BigEndian = false;
-  else if (order == "be" || order == "big") table.BigEndian = true;
-  else fail("ORDER '" + parts[3] + "' is not le or be (little or big endian)");
+  if (!ParseByteOrder(parts[3], &table.BigEndian)) fail("ORDER '" + parts[3] + "' is not le or be (little or big endian)");
 
   table.Step = table.Size;
   if (parts.size() > 4 && !parts[4].empty()) {
-    if (!ParseNumber(parts[4], false, MostPosition, &table.Step)) fail("STEP '" + parts[4] + "' is not a number of bytes");
+    if (!ParseNumber(parts[4], 0, MostPosition, &table.Step)) fail("STEP '" + parts[4] + "' is not a number of bytes");
     if (table.Step < table.Size)
       fail("STEP " + parts[4] + " is less than SIZE " + parts[2] + ": the pointers would share bytes");
   }
-  if (parts.size() > 5 && !parts[5].empty() && !ParseNumber(parts[5], true, 0xFFFFFFFF, &table.Base))
+  if (parts.size() > 5 && !parts[5].empty() && !ParseNumber(parts[5], -0xFFFFFFFFll, 0xFFFFFFFF, &table.Base))
     fail("BASE '" + parts[5] + "' is not a number within 32 bits (a minus allowed)");
 
   const std::string& count = parts[1];
@@ -180,7 +151,7 @@ TBlock ParsePointers(const std::string& form) {
     if (end - table.Start < table.Size)
       fail("END " + count.substr(2) + " leaves no room for a pointer after START " + parts[0]);
     table.Count = (end - table.Start - table.Size) / table.Step + 1;
-  } else if (!ParseNumber(count, false, MostPosition, &table.Count) || table.Count < 1) {
+  } else if (!ParseNumber(count, 0, MostPosition, &table.Count) || table.Count < 1) {
     fail("COUNT '" + count + "' is not a number of pointers (at least 1), nor ..END");
   }
   return block;
@@ -200,11 +171,11 @@ std::string PointersOption(const TPointerTable& table) {
 
 std::string BlockName(const TBlock& block) {
   switch (block.Kind) {
-    case TBlock::Walk: return "--walk " + RangeOption(block.Range);
-    case TBlock::Pointers: return "--pointers " + PointersOption(block.Table);
+    case TBlock::Walk: return block.Option + " " + RangeOption(block.Range);
+    case TBlock::Pointers: return block.Option + " " + PointersOption(block.Table);
     case TBlock::At: break;
   }
-  std::string name = "--at";
+  std::string name = block.Option;
   for (size_t i = 0; i < block.Positions.size() && i < 3; ++i) name.append(" ").append(HexNumber(block.Positions[i]));
   if (block.Positions.size() > 3) name += " ...";
   return name;
@@ -229,7 +200,7 @@ void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
   // Names and sizes are for messages, so they are made only for one.
   auto size = [&] { return " (the data has " + std::to_string(dataSize) + " bytes)"; };
   auto what = [](const TBlockRange& r) {
-    return r.Block->Kind == TBlock::At ? "--at " + HexNumber(r.Range.Begin) : BlockName(*r.Block);
+    return r.Block->Kind == TBlock::At ? r.Block->Option + " " + HexNumber(r.Range.Begin) : BlockName(*r.Block);
   };
   std::vector<TBlockRange> ranges;
   for (const TBlock& block : blocks) {

@@ -19,31 +19,33 @@ const int64_t ToEnd = INT64_MAX;
 
 struct TBlock {
   enum TKind { Walk, At, Pointers } Kind = Walk;
+  std::string Option;              // the form's name in messages, from its parser
   TRange Range;                    // Walk: the strings that start in it
   std::vector<int64_t> Positions;  // At
   TPointerTable Table;             // Pointers
 };
 
 // Positions are decimal or 0x hex, 0 to 0x7FFFFFFF (the most a host's data can
-// hold). Each parser throws TToolError naming the part that is wrong.
+// hold). Each parser throws TToolError naming the part that is wrong, the form
+// named by `option`: the caller's, such as "--pointers", which the block keeps.
 
 // "A..B" or "A.." (to the end of the data); B after A. `option` ("--walk",
 // "--space") names the form in messages.
 TRange ParseRange(const std::string& form, const std::string& option);
 
 // --walk A..B
-TBlock ParseWalk(const std::string& form);
+TBlock ParseWalk(const std::string& form, const std::string& option);
 
 // --at POS..., or the lines of a --at @FILE: one position a line, blank lines
 // allowed. `name` is the file's, for the messages' line numbers.
-TBlock ParseAt(const std::vector<std::string>& positions);
-TBlock ParseAtList(const std::string& contents, const std::string& name);
+TBlock ParseAt(const std::vector<std::string>& positions, const std::string& option);
+TBlock ParseAtList(const std::string& contents, const std::string& name, const std::string& option);
 
 // --pointers START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]: SIZE 1 to 4, ORDER
 // le or be (little or big), STEP (empty or left out: SIZE) at least SIZE, BASE
 // a signed number within 32 bits either way. ..END is where the table ends
 // (not included); it holds the pointers that fit whole before it.
-TBlock ParsePointers(const std::string& form);
+TBlock ParsePointers(const std::string& form, const std::string& option);
 
 // The forms as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
 // A number as the forms write it: "0x1f", "-0x10".

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/Numbers.h"
 #include "text/WordBytes.h"
 #include "EntryNotes.h"
 #include "EntryReading.h"
@@ -18,13 +19,6 @@ struct TRawEntry {
   // UTF-8: the file's own bytes are checked before any line is read.
   bool EscapedHigh = false;
 };
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 class TPoReader {
  public:
@@ -161,9 +155,9 @@ class TPoReader {
         value = value * 8 + static_cast<unsigned>(line[++*i] - '0');
     } else if (c == 'x') {
       // Every hex digit that follows, as in C.
-      if (*i + 1 == line.size() || HexValue(line[*i + 1]) < 0) return Fail(number, "\\x without hex digits");
-      while (*i + 1 < line.size() && HexValue(line[*i + 1]) >= 0 && value <= 0xFF)
-        value = value * 16 + static_cast<unsigned>(HexValue(line[++*i]));
+      if (*i + 1 == line.size() || HexDigitValue(line[*i + 1]) < 0) return Fail(number, "\\x without hex digits");
+      while (*i + 1 < line.size() && HexDigitValue(line[*i + 1]) >= 0 && value <= 0xFF)
+        value = value * 16 + static_cast<unsigned>(HexDigitValue(line[++*i]));
     } else {
       return Fail(number, std::string("unknown escape \\") + c);
     }

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
+#include "base/Numbers.h"
+
 namespace {
 
-std::string Position(int64_t position) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(position));
-  return text;
-}
+std::string Position(int64_t position) { return Hex(static_cast<uint64_t>(position)); }
 
 std::string Count(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

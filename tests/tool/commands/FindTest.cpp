@@ -173,7 +173,7 @@ TEST_P(FindTest, TablesGiveTheOptionThatReadsTheTable) {
   EXPECT_EQ(rows[1], (json{{"found", 1}, {"shown", 1}}));
 
   // The form reads the fixture's table: each pointer leads to its string.
-  const TPointerTable table = ParsePointers(row["pointers"]).Table;
+  const TPointerTable table = ParsePointers(row["pointers"], "--pointers").Table;
   const TPointersRead read = ReadPointers(table, fixture.Data);
   std::vector<int64_t> targets, wanted;
   for (const TPointer& pointer : read.Pointers) targets.push_back(pointer.Target);

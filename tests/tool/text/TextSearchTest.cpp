@@ -10,7 +10,7 @@ namespace {
 
 std::string QueryError(const std::string& text, const TTextView& view, const TCharacterTable* table = nullptr) {
   try {
-    TextQuery(text, view, table);
+    TextQuery(text, view, table, "--text");
   } catch (const TToolError& error) {
     return error.what();
   }
@@ -39,7 +39,7 @@ TEST(TextSearchTest, AStringHoldsTheTextOnlyAsWholeCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TTextQuery query = TextQuery(c.Text, c.View, nullptr);
+    const TTextQuery query = TextQuery(c.Text, c.View, nullptr, "--text");
     EXPECT_EQ(HoldsText(query, c.Bytes), c.Holds);
   }
 }
@@ -51,7 +51,7 @@ TEST(TextSearchTest, AStringHoldsTheTextOnlyAsWholeCharacters) {
 TEST(TextSearchTest, TextInsideAnEscapeIsNotTheText) {
   const TCharacterTable table = ParseCharacterTable("61=a\n62=b\n63=ab\n78=x\n36=6\n31=1\n32=2\n33=12\n", "game.tbl");
   const TTextView latin1 = Latin1View();
-  const TTextQuery query = TextQuery("x61", latin1, &table);
+  const TTextQuery query = TextQuery("x61", latin1, &table, "--text");
   EXPECT_EQ(ToHex(query.Needle), "78 36 31");
   EXPECT_EQ(ShowQueryText(query, Hex("61 62 78 36 31 32")), "\\x61bx6\\x312");
   EXPECT_FALSE(HoldsText(query, Hex("61 62 78 36 31 32")));

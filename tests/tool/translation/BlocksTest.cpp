@@ -28,7 +28,7 @@ TEST(BlocksTest, PointerTablesParseInEveryForm) {
       {"0x7fffffff,2147483647,1,le", 0x7FFFFFFF, 0x7FFFFFFF, 1, false, 1, 0, "0x7fffffff,2147483647,1,le"},
   };
   for (const auto& c : cases) {
-    const TBlock block = ParsePointers(c.Form);
+    const TBlock block = ParsePointers(c.Form, "--pointers");
     const TPointerTable& t = block.Table;
     EXPECT_EQ(block.Kind, TBlock::Pointers);
     EXPECT_EQ(t.Start, c.Start) << c.Form;
@@ -38,7 +38,7 @@ TEST(BlocksTest, PointerTablesParseInEveryForm) {
     EXPECT_EQ(t.Step, c.Step) << c.Form;
     EXPECT_EQ(t.Base, c.Base) << c.Form;
     EXPECT_EQ(PointersOption(t), c.Printed);
-    const TPointerTable again = ParsePointers(PointersOption(t)).Table;
+    const TPointerTable again = ParsePointers(PointersOption(t), "--pointers").Table;
     EXPECT_TRUE(again.Start == t.Start && again.Count == t.Count && again.Size == t.Size &&
                 again.BigEndian == t.BigEndian && again.Step == t.Step && again.Base == t.Base)
         << c.Printed;
@@ -68,7 +68,7 @@ TEST(BlocksTest, BadPointerOptionsNameThePartThatIsWrong) {
       {"0x10,..,2,le", "END '' is not a position"},
   };
   for (const auto& c : cases) {
-    const std::string error = ToolErrorOf([&] { ParsePointers(c.Form); });
+    const std::string error = ToolErrorOf([&] { ParsePointers(c.Form, "--pointers"); });
     EXPECT_EQ(error.rfind("--pointers '" + c.Form + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Form << "\n  gave: " << error;
   }
@@ -93,24 +93,24 @@ TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   };
   for (const auto& c : ranges) {
     if (!c.Error.empty()) {
-      const std::string error = ToolErrorOf([&] { ParseWalk(c.Form); });
+      const std::string error = ToolErrorOf([&] { ParseWalk(c.Form, "--walk"); });
       EXPECT_NE(error.find("--walk '" + c.Form + "': " + c.Error), std::string::npos) << error;
       continue;
     }
-    const TBlock block = ParseWalk(c.Form);
+    const TBlock block = ParseWalk(c.Form, "--walk");
     EXPECT_EQ(block.Kind, TBlock::Walk);
     EXPECT_EQ(block.Range.Begin, c.Begin) << c.Form;
     EXPECT_EQ(block.Range.End, c.End) << c.Form;
   }
 
-  EXPECT_EQ(ParseAt({"0x10", "32", "0"}).Positions, (std::vector<int64_t>{16, 32, 0}));
-  EXPECT_NE(ToolErrorOf([] { ParseAt({"0x10", "abc"}); }).find("--at: 'abc' is not a position"), std::string::npos);
-  EXPECT_NE(ToolErrorOf([] { ParseAt({}); }).find("--at needs a position"), std::string::npos);
-  EXPECT_EQ(ParseAtList("\xEF\xBB\xBF" "0x10\r\n\r\n32\n  0x40 \t\n", "at.txt").Positions,
+  EXPECT_EQ(ParseAt({"0x10", "32", "0"}, "--at").Positions, (std::vector<int64_t>{16, 32, 0}));
+  EXPECT_NE(ToolErrorOf([] { ParseAt({"0x10", "abc"}, "--at"); }).find("--at: 'abc' is not a position"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { ParseAt({}, "--at"); }).find("--at needs a position"), std::string::npos);
+  EXPECT_EQ(ParseAtList("\xEF\xBB\xBF" "0x10\r\n\r\n32\n  0x40 \t\n", "at.txt", "--at").Positions,
             (std::vector<int64_t>{16, 32, 64}));
-  EXPECT_NE(ToolErrorOf([] { ParseAtList("0x10\n\nzz\n", "at.txt"); }).find("at.txt line 3: 'zz' is not a position"),
+  EXPECT_NE(ToolErrorOf([] { ParseAtList("0x10\n\nzz\n", "at.txt", "--at"); }).find("at.txt line 3: 'zz' is not a position"),
             std::string::npos);
-  EXPECT_NE(ToolErrorOf([] { ParseAtList("\r\n \n", "at.txt"); }).find("at.txt: no positions"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { ParseAtList("\r\n \n", "at.txt", "--at"); }).find("at.txt: no positions"), std::string::npos);
 }
 
 TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
@@ -119,38 +119,38 @@ TEST(BlocksTest, BlocksOutsideTheDataOrSharingBytesAreRefused) {
     std::vector<TBlock> Blocks;
     std::string Error;  // empty: accepted
   } cases[] = {
-      {{ParseWalk("0..0x100"), ParsePointers("0x100,4,2,le"), ParseAt({"0x108", "0x108", "0x1ff"})}, ""},
-      {{ParseWalk("0x100.."), ParseWalk("0..0x100")}, ""},
-      {{ParseWalk("0..0x100"), ParsePointers("0xf0,16,2,le")},
+      {{ParseWalk("0..0x100", "--walk"), ParsePointers("0x100,4,2,le", "--pointers"), ParseAt({"0x108", "0x108", "0x1ff"}, "--at")}, ""},
+      {{ParseWalk("0x100..", "--walk"), ParseWalk("0..0x100", "--walk")}, ""},
+      {{ParseWalk("0..0x100", "--walk"), ParsePointers("0xf0,16,2,le", "--pointers")},
        "blocks overlap: --walk 0x0..0x100 and --pointers 0xf0,16,2,le share 0xf0..0x100"},
-      {{ParseAt({"0x10", "0x40"}), ParseWalk("0x20..0x80")}, "blocks overlap: --walk 0x20..0x80 and --at 0x40 share 0x40..0x41"},
-      {{ParseWalk("0x50..0x60"), ParseWalk("0..")}, "blocks overlap: --walk 0x0.. and --walk 0x50..0x60 share 0x50..0x60"},
-      {{ParsePointers("0,4,4,le"), ParsePointers("0xc,..0x20,2,be,2,-0x10")},
+      {{ParseAt({"0x10", "0x40"}, "--at"), ParseWalk("0x20..0x80", "--walk")}, "blocks overlap: --walk 0x20..0x80 and --at 0x40 share 0x40..0x41"},
+      {{ParseWalk("0x50..0x60", "--walk"), ParseWalk("0..", "--walk")}, "blocks overlap: --walk 0x0.. and --walk 0x50..0x60 share 0x50..0x60"},
+      {{ParsePointers("0,4,4,le", "--pointers"), ParsePointers("0xc,..0x20,2,be,2,-0x10", "--pointers")},
        "--pointers 0x0,4,4,le and --pointers 0xc,10,2,be,2,-0x10 share 0xc..0x10"},
-      {{ParseWalk("0x200..0x300")}, "--walk 0x200..0x300 starts outside the data (the data has 512 bytes)"},
-      {{ParseAt({"0x10", "0x200"})}, "--at 0x200 starts outside the data"},
-      {{ParsePointers("0x1f0,9,2,le")}, "--pointers 0x1f0,9,2,le: the table runs past the end of the data"},
+      {{ParseWalk("0x200..0x300", "--walk")}, "--walk 0x200..0x300 starts outside the data (the data has 512 bytes)"},
+      {{ParseAt({"0x10", "0x200"}, "--at")}, "--at 0x200 starts outside the data"},
+      {{ParsePointers("0x1f0,9,2,le", "--pointers")}, "--pointers 0x1f0,9,2,le: the table runs past the end of the data"},
   };
   for (const auto& c : cases) {
     const std::string error = ToolErrorOf([&] { CheckBlocks(c.Blocks, size); });
     if (c.Error.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
   }
-  EXPECT_NE(ToolErrorOf([] { CheckBlocks({ParseAt({"0"})}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([] { CheckBlocks({ParseAt({"0"}, "--at")}, 0); }).find("--at 0x0 starts outside the data"), std::string::npos);
 }
 
 TEST(BlocksTest, BlocksNameTheirOptionsAndBytes) {
-  EXPECT_EQ(BlockName(ParseWalk("16..0x20")), "--walk 0x10..0x20");
-  EXPECT_EQ(BlockName(ParseAt({"1", "2", "3", "4"})), "--at 0x1 0x2 0x3 ...");
-  EXPECT_EQ(BlockName(ParsePointers("0x10,..0x20,2,le")), "--pointers 0x10,8,2,le");
-  auto ranges = BlockRanges(ParseWalk("0x10.."), 0x100);
+  EXPECT_EQ(BlockName(ParseWalk("16..0x20", "--walk")), "--walk 0x10..0x20");
+  EXPECT_EQ(BlockName(ParseAt({"1", "2", "3", "4"}, "--at")), "--at 0x1 0x2 0x3 ...");
+  EXPECT_EQ(BlockName(ParsePointers("0x10,..0x20,2,le", "--pointers")), "--pointers 0x10,8,2,le");
+  auto ranges = BlockRanges(ParseWalk("0x10..", "--walk"), 0x100);
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(ranges[0].End, 0x100);
-  ranges = BlockRanges(ParsePointers("0x10,3,2,le,4"), 0x100);
+  ranges = BlockRanges(ParsePointers("0x10,3,2,le,4", "--pointers"), 0x100);
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(ranges[0].Begin, 0x10);
   EXPECT_EQ(ranges[0].End, 0x1a);
-  ranges = BlockRanges(ParseAt({"9", "3", "9"}), 0x100);
+  ranges = BlockRanges(ParseAt({"9", "3", "9"}, "--at"), 0x100);
   ASSERT_EQ(ranges.size(), 2u);
   EXPECT_EQ(ranges[0].Begin, 3);
   EXPECT_EQ(ranges[1].End, 10);

@@ -13,7 +13,7 @@ TEST(PointersTest, ATableReadsEachPointerAndSetsAsideThoseLeadingOutside) {
   const unsigned char table[] = {0x20, 0x00, 0xEE, 0x30, 0x00, 0xEE, 0x05, 0x00, 0xEE,
                                  0x50, 0x00, 0xEE, 0x20, 0x00, 0xEE, 0x4F, 0x00};
   data.replace(0, sizeof table, reinterpret_cast<const char*>(table), sizeof table);
-  const TPointerTable t = ParsePointers("0,6,2,le,3,-0x10").Table;
+  const TPointerTable t = ParsePointers("0,6,2,le,3,-0x10", "--pointers").Table;
   const TPointersRead read = ReadPointers(t, data);
 
   struct {
@@ -44,8 +44,8 @@ TEST(PointersTest, ATableReadsEachPointerAndSetsAsideThoseLeadingOutside) {
   EXPECT_EQ(strings[2].Position, 0x3F);
 
   // A table cut by the end of the data reads only its whole pointers.
-  EXPECT_EQ(ReadPointers(ParsePointers("0x3c,4,2,le").Table, data).Pointers.size() +
-                ReadPointers(ParsePointers("0x3c,4,2,le").Table, data).Outside.size(),
+  EXPECT_EQ(ReadPointers(ParsePointers("0x3c,4,2,le", "--pointers").Table, data).Pointers.size() +
+                ReadPointers(ParsePointers("0x3c,4,2,le", "--pointers").Table, data).Outside.size(),
             2u);
 }
 
@@ -82,7 +82,7 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
       {"0,1,2,le,2,-0x10", 0xFFF0, "", "needs the value 0x10000"},
   };
   for (const auto& c : cases) {
-    const TPointerTable table = ParsePointers(c.Form).Table;
+    const TPointerTable table = ParsePointers(c.Form, "--pointers").Table;
     std::string data = "\xAA\xAA\xAA\xAA\xAA";
     TPointer pointer;
     std::string error;
@@ -102,7 +102,7 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
 TEST(PointersTest, WrittenPointersReadBackTheirNewTargets) {
   std::string data(0x1000, '\0');
   for (const char* form : {"0x10,8,2,le,2,-0x4", "0x10,8,3,be,4", "0x10,8,4,le,4,0x100", "0x10,8,1,be,1,0xF00"}) {
-    const TPointerTable table = ParsePointers(form).Table;
+    const TPointerTable table = ParsePointers(form, "--pointers").Table;
     std::vector<int64_t> targets;
     for (int64_t i = 0; i < table.Count; ++i) {
       TPointer pointer;
