@@ -47,24 +47,7 @@ TEST_F(CountedWideMsbTest, Reads) {
                      });
 }
 
-TEST_F(CountedWideMsbTest, Encodes) {
-  ExpectEncodings(*this, {
-                             {"null list", std::nullopt, Hex("00 00")},
-                             {"no nodes", std::vector<std::string>{}, Hex("00 00")},
-                             {"empty nodes", std::vector<std::string>{"", ""}, Hex("00 00")},
-                             {"two characters", std::vector<std::string>{Hex("41 00 42 00")}, Hex("00 02 41 00 42 00")},
-                             {"one odd byte", std::vector<std::string>{Hex("41")}, Hex("00 01 41")},
-                             {"three bytes", std::vector<std::string>{Hex("41 42 43")}, Hex("00 02 41 42 43")},
-                             {"cut string", std::vector<std::string>{Hex("41 00 42 00 43")}, Hex("00 03 41 00 42 00 43")},
-                             {"joined", std::vector<std::string>{Hex("41 42"), Hex("43"), "", Hex("44 45")},
-                              Hex("00 03 41 42 43 44 45")},
-                             {"509 bytes", std::vector<std::string>{Pattern(509)}, Hex("00 FF") + Pattern(509)},
-                             {"510 bytes", std::vector<std::string>{Pattern(510)}, Hex("00 FF") + Pattern(510)},
-                             {"600 bytes", std::vector<std::string>{Pattern(600)}, Hex("00 FF") + Pattern(510)},
-                             {"two of 300", std::vector<std::string>{Pattern(300, 1), Pattern(300, 2)},
-                              Hex("00 FF") + Pattern(300, 1) + Pattern(210, 2)},
-                         });
-}
+// Encodes: in CountedEncodingsTest.cpp, beside the other counted format.
 
 TEST_F(CountedWideMsbTest, EveryPositionReadsInsideTheData) {
   for (const std::string& data : {Fixture, Hex("00 03 41 00 42 00 43"), Hex("05"), Hex("00 01"), Long})

@@ -39,27 +39,7 @@ TEST_F(CountedWideTest, Reads) {
                      });
 }
 
-TEST_F(CountedWideTest, Encodes) {
-  ExpectEncodings(*this, {
-                             {"null list", std::nullopt, Hex("00")},
-                             {"no nodes", std::vector<std::string>{}, Hex("00")},
-                             {"empty nodes", std::vector<std::string>{"", ""}, Hex("00")},
-                             {"two characters", std::vector<std::string>{Hex("41 00 42 00")}, Hex("02 41 00 42 00")},
-                             {"one odd byte", std::vector<std::string>{Hex("41")}, Hex("00 41")},
-                             {"three bytes", std::vector<std::string>{Hex("41 42 43")}, Hex("01 41 42 43")},
-                             {"cut string", std::vector<std::string>{Hex("41 00 42 00 43")}, Hex("02 41 00 42 00 43")},
-                             {"joined", std::vector<std::string>{Hex("41 42"), Hex("43"), "", Hex("44 45")},
-                              Hex("02 41 42 43 44 45")},
-                             {"509 bytes", std::vector<std::string>{Pattern(509)}, Hex("FE") + Pattern(509)},
-                             {"510 bytes", std::vector<std::string>{Pattern(510)}, Hex("FF") + Pattern(510)},
-                             {"511 bytes", std::vector<std::string>{Pattern(511)}, Hex("FF") + Pattern(510)},
-                             {"600 bytes", std::vector<std::string>{Pattern(600)}, Hex("FF") + Pattern(510)},
-                             {"two of 300", std::vector<std::string>{Pattern(300, 1), Pattern(300, 2)},
-                              Hex("FF") + Pattern(300, 1) + Pattern(210, 2)},
-                             {"cap between nodes", std::vector<std::string>{Pattern(510), Pattern(5, 3)},
-                              Hex("FF") + Pattern(510)},
-                         });
-}
+// Encodes: in CountedEncodingsTest.cpp, beside the other counted format.
 
 // Readers follow Next from First, whatever Count says.
 TEST_F(CountedWideTest, EncodesEveryLinkedNodeWhateverTheCount) {

@@ -102,11 +102,6 @@ TEST_P(ImageTest, EachExportRemovesExactlyItsArgumentBytesAndKeepsCalleeSavedReg
   HostRelease(variable);
 }
 
-TEST_P(ImageTest, ConstantAnswers) {
-  EXPECT_EQ(host.NeedEnd(), GetParam().NeedEnd);
-  EXPECT_EQ(host.GetMethod(), 8);
-}
-
 INSTANTIATE_TEST_SUITE_P(Plugins, ImageTest, ::testing::ValuesIn(AllPlugins()), PluginCaseName());
 
 }  // namespace

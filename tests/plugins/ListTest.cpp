@@ -6,11 +6,6 @@ namespace {
 
 using ListTest = OnePlugin<"CountedWide">;
 
-TEST_F(ListTest, NullListIsNothingToFree) {
-  host.DisposeStrings(nullptr);
-  EXPECT_EQ(StandinState()->FreeMemCalls, 0);
-}
-
 TEST_F(ListTest, ListMadeByGetStringsIsFreedWhole) {
   GuardedData data(Hex("02 41 00 42 00"));
   host.SetVariables(data.Data(), data.Size());
@@ -24,20 +19,35 @@ TEST_F(ListTest, ListMadeByGetStringsIsFreedWhole) {
   EXPECT_EQ(StandinState()->FreeMemCalls, 3);
 }
 
-TEST_F(ListTest, OneNodeWithEmptyStringFreesExactlyTwoBlocks) {
-  host.DisposeStrings(HostMakeList({nullptr}));
-  EXPECT_EQ(StandinState()->FreeMemCalls, 2);
+// A list as the host may hand it over, and the blocks DisposeStrings frees of it.
+struct TFreedList {
+  const char* Name;
+  TTextStringList* (*Make)();
+  int32_t Frees;
+};
+
+void PrintTo(const TFreedList& c, std::ostream* out) { *out << c.Name; }
+
+class ListFreeTest : public ::testing::TestWithParam<TFreedList>, public PluginTest {
+ protected:
+  void SetUp() override { Open(PluginCaseNamed("CountedWide")); }
+  void TearDown() override { Close(); }
+};
+
+TEST_P(ListFreeTest, FreesTheListItsNodesAndTheirStrings) {
+  host.DisposeStrings(GetParam().Make());
+  EXPECT_EQ(StandinState()->FreeMemCalls, GetParam().Frees);
 }
 
-TEST_F(ListTest, ListWithoutNodesFreesOnlyItsBlock) {
-  host.DisposeStrings(HostMakeList({}));
-  EXPECT_EQ(StandinState()->FreeMemCalls, 1);
-}
-
-TEST_F(ListTest, HostMadeListOfThreeNodesFreesNodesStringsAndList) {
-  host.DisposeStrings(HostMakeList({HostMakeString("a"), HostMakeString("bc"), HostMakeString("def")}));
-  EXPECT_EQ(StandinState()->FreeMemCalls, 7);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListFreeTest,
+    ::testing::Values(
+        TFreedList{"NullListIsNothingToFree", [] { return static_cast<TTextStringList*>(nullptr); }, 0},
+        TFreedList{"ListWithoutNodesFreesOnlyItsBlock", [] { return HostMakeList({}); }, 1},
+        TFreedList{"OneNodeWithEmptyStringFreesExactlyTwoBlocks", [] { return HostMakeList({nullptr}); }, 2},
+        TFreedList{"ThreeNodesFreeNodesStringsAndList",
+                   [] { return HostMakeList({HostMakeString("a"), HostMakeString("bc"), HostMakeString("def")}); }, 7}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ListTest, StringWithOtherHoldersOnlyLosesTheNodesReferences) {
   HostString once = HostMakeString("held by the host too", 2);

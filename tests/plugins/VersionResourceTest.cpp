@@ -1,50 +1,22 @@
 // The version resource that Windows shows in a file's Details tab.
-#include <vector>
-
 #include "PluginFixture.h"
+#include "host/WideText.h"
+#include "tests/support/VersionInfo.h"
 
 namespace {
 
-// Names and texts are ASCII, which widens byte by byte.
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-class VersionInfo {
- public:
-  explicit VersionInfo(HMODULE module) {
-    wchar_t path[MAX_PATH];
-    if (!GetModuleFileNameW(module, path, MAX_PATH)) return;
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path, &ignored);
-    if (!size) return;
-    bytes.resize(size);
-    if (!GetFileVersionInfoW(path, 0, size, bytes.data())) bytes.clear();
-  }
-
-  bool Loaded() const { return !bytes.empty(); }
-
-  // The value at `path`, and its length in the units that VerQueryValue gives.
-  const void* Query(const std::wstring& path, UINT* length) {
-    void* value = nullptr;
-    *length = 0;
-    return VerQueryValueW(bytes.data(), path.c_str(), &value, length) ? value : nullptr;
-  }
-
-  std::wstring String(const wchar_t* name) {
-    UINT length;
-    auto* value = static_cast<const wchar_t*>(Query(std::wstring(L"\\StringFileInfo\\000004B0\\") + name, &length));
-    return value ? std::wstring(value) : L"<missing>";
-  }
-
- private:
-  std::vector<uint8_t> bytes;
-};
+// The file the loaded image came from.
+std::wstring FileOf(HMODULE module) {
+  wchar_t path[MAX_PATH];
+  return GetModuleFileNameW(module, path, MAX_PATH) ? path : L"";
+}
 
 using VersionResourceTest = EachPlugin;
 
 TEST_P(VersionResourceTest, IsLanguageNeutral) {
   EXPECT_NE(FindResourceExW(host.Module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)),
             nullptr);
-  VersionInfo info(host.Module);
+  TVersionInfo info(FileOf(host.Module));
   ASSERT_TRUE(info.Loaded());
   UINT length;
   auto* translation = static_cast<const WORD*>(info.Query(L"\\VarFileInfo\\Translation", &length));
@@ -55,10 +27,9 @@ TEST_P(VersionResourceTest, IsLanguageNeutral) {
 }
 
 TEST_P(VersionResourceTest, GivesTheBuildsVersionTheDisplayTextAndTheModuleName) {
-  VersionInfo info(host.Module);
+  TVersionInfo info(FileOf(host.Module));
   ASSERT_TRUE(info.Loaded());
-  UINT length;
-  auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(info.Query(L"\\", &length));
+  const VS_FIXEDFILEINFO* fixed = info.Fixed();
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   const DWORD high = MAKELONG(PLUGINS_VERSION_MINOR, PLUGINS_VERSION_MAJOR);
@@ -69,13 +40,13 @@ TEST_P(VersionResourceTest, GivesTheBuildsVersionTheDisplayTextAndTheModuleName)
   EXPECT_EQ(fixed->dwProductVersionLS, low);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
-  const std::wstring module = Widen(std::string(GetParam().Name) + ".tbx");
-  const std::wstring version = Widen(PLUGINS_VERSION);
+  const std::wstring module = Wide(std::string(GetParam().Name) + ".tbx");
+  const std::wstring version = Wide(PLUGINS_VERSION);
   struct {
     const wchar_t* Name;
     std::wstring Expected;
   } values[] = {
-      {L"FileDescription", Widen(GetParam().Text)}, {L"FileVersion", version},   {L"ProductVersion", version},
+      {L"FileDescription", Wide(GetParam().Text)}, {L"FileVersion", version},   {L"ProductVersion", version},
       {L"OriginalFilename", module},                {L"InternalName", module},
   };
   for (auto& v : values) EXPECT_EQ(info.String(v.Name), v.Expected) << std::string(v.Name, v.Name + wcslen(v.Name));

@@ -9,7 +9,8 @@
 //
 // A block's class is found from its page, so blocks carry no header. Pages are
 // never given back: a job's peak of small blocks stays reserved until tbx ends.
-// Thread-safe: the SHA-256 runs in a thread of its own.
+// Thread-safe: blocks are made and freed in several threads at once (the
+// SHA-256, dump's writer and text, the PO read in parts, insert's copy and check).
 #include <malloc.h>
 #include <stdint.h>
 #include <windows.h>

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "host/WideText.h"
@@ -393,10 +394,7 @@ TEST_P(DumpInsertBadInputTest, GivesOneLineAndNoOutput) {
     arguments.insert(arguments.end(), {L"-o", game.Work.Path(output)});
   const std::vector<std::wstring> before = game.Work.Names();
   TToolRun run = game.Run(Wide(c.Command).c_str(), arguments);
-  EXPECT_EQ(run.ExitCode, 2u) << run.Err;
-  EXPECT_EQ(Lines(run.Err), 1u) << run.Err;
-  EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
-  EXPECT_EQ(run.Out, "");
+  ExpectOneLineOfBadInput(run, c.Error);
   EXPECT_EQ(game.Work.Names(), before);  // no output, no temporary file
   EXPECT_EQ(game.Work.Read(L"game.bin"), game.File.Data);
 }

@@ -239,10 +239,7 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
   std::wstring data = work.Write(L"game.bin", Fixture({"MessageScan", L"latin1", TFormat::Zero}).Data);
   std::wstring table = work.Write(L"bad.tbl", "41=A\n42\n");
   const std::wstring plugin = PluginFile("MessageScan");
-  struct {
-    std::vector<std::wstring> Arguments;
-    const char* Says;
-  } cases[] = {
+  const TBadArguments cases[] = {
       {{}, "find needs one of --text T, --pointers-to POS... or --tables"},
       {{L"--tables", L"--text", L"a"}, "find needs one of"},
       {{L"--text", L"a\\q"}, "unknown escape \\q"},
@@ -257,15 +254,13 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
       {{L"--tables", L"--max", L"0"}, "--max"},
       {{L"--text", L"a", L"--view", L"cp99999"}, "--view: code page 99999"},
   };
-  for (const auto& c : cases) {
+  for (const TBadArguments& c : cases) {
     std::vector<std::wstring> arguments = {L"find", plugin, data};
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
     SCOPED_TRACE(c.Says);
     ExpectOneLineOfBadInput(RunTool(arguments), c.Says);
   }
-  TToolRun missing = RunTool({L"find", plugin, work.Path(L"none.bin"), L"--tables"});
-  EXPECT_EQ(missing.ExitCode, 2u);
-  EXPECT_NE(missing.Err.find("cannot open"), std::string::npos) << missing.Err;
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, work.Path(L"none.bin"), L"--tables"}), "cannot open");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // each way a host would lose or misread something.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 
@@ -118,25 +121,59 @@ INSTANTIATE_TEST_SUITE_P(
                    Hex("58 FF FF 43 FF"), {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(PatchTest, ABadFillIsRefused) {
+TEST(PatchTest, InPlaceWritesOverItsInput) {
   TWorkFolder work;
   std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
-  for (const wchar_t* fill : {L"0g", L"000", L"", L"x:00"}) {
-    TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Z", L"--fill", fill, L"-o",
-                            work.Path(L"out.bin")});
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_NE(run.Err.find("--fill"), std::string::npos) << run.Err;
-    EXPECT_FALSE(work.Exists(L"out.bin"));
-  }
+  TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Z", L"--in-place"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(ToHex(work.Read(L"data.bin")), "01 5A 00 42 00");
+  EXPECT_EQ(work.Names().size(), 1u) << "no temporary file left";
 }
 
-TEST(PatchTest, RefusesAPositionPastTheEnd) {
+// Bad input: one line, the input as it was, and neither output nor temporary file.
+struct TPatchRefusal {
+  const char* Name;
+  std::vector<std::wstring> Arguments;  // POS, pieces and options
+  const wchar_t* Out;                   // in a folder that holds data.bin, kept.bin and folder
+  const char* Says;
+};
+
+void PrintTo(const TPatchRefusal& c, std::ostream* out) { *out << c.Name; }
+
+class PatchRefusalTest : public ::testing::TestWithParam<TPatchRefusal> {};
+
+TEST_P(PatchRefusalTest, GivesOneLineAndWritesNothing) {
+  const TPatchRefusal& c = GetParam();
   TWorkFolder work;
-  std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
-  TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"6", L"u:Z", L"-o", work.Path(L"out.bin")});
-  EXPECT_EQ(run.ExitCode, 2u);
-  EXPECT_NE(run.Err.find("lies outside"), std::string::npos) << run.Err;
-  EXPECT_FALSE(work.Exists(L"out.bin"));
+  const std::string original = Hex("02 41 00 42 00");
+  std::wstring data = work.Write(L"data.bin", original);
+  work.Write(L"kept.bin", "old");
+  CreateDirectoryW(work.Path(L"folder").c_str(), nullptr);
+  std::vector<std::wstring> arguments = {L"patch", PluginFile("CountedWide"), data};
+  arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+  arguments.insert(arguments.end(), {L"-o", work.Path(c.Out)});
+  ExpectOneLineOfBadInput(RunTool(arguments), c.Says);
+  EXPECT_EQ(work.Read(L"data.bin"), original);
+  EXPECT_EQ(work.Read(L"kept.bin"), "old");
+  std::vector<std::wstring> names = work.Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"data.bin", L"folder", L"kept.bin"})) << "a file was left";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatchRefusalTest,
+    ::testing::Values(
+        TPatchRefusal{"OutIsTheInput", {L"0", L"u:Z"}, L"data.bin", "--in-place"},
+        TPatchRefusal{"OutIsTheInputByAnotherName", {L"0", L"u:Z"}, L".\\data.bin", "--in-place"},
+        TPatchRefusal{"BadHexOverAFile", {L"0", L"4"}, L"kept.bin", "bad hex piece '4'"},
+        TPatchRefusal{"UnreadablePiece", {L"0", L"@missing"}, L"new.bin", "cannot open missing"},
+        TPatchRefusal{"OutIsAFolder", {L"0", L"u:Z"}, L"folder", "is a folder"},
+        TPatchRefusal{"OutInNoFolder", {L"0", L"u:Z"}, L"no\\such\\x.bin", "does not exist"},
+        TPatchRefusal{"FillNotHex", {L"0", L"u:Z", L"--fill", L"0g"}, L"out.bin", "--fill"},
+        TPatchRefusal{"FillOfThreeDigits", {L"0", L"u:Z", L"--fill", L"000"}, L"out.bin", "--fill"},
+        TPatchRefusal{"FillEmpty", {L"0", L"u:Z", L"--fill", L""}, L"out.bin", "--fill"},
+        TPatchRefusal{"FillAsAPiece", {L"0", L"u:Z", L"--fill", L"x:00"}, L"out.bin", "--fill"},
+        TPatchRefusal{"PositionPastTheEnd", {L"6", L"u:Z"}, L"out.bin", "lies outside"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -107,46 +107,6 @@ TEST(EncodeTest, PiecesFromAFileAndInAnyScript) {
   EXPECT_EQ(run.JsonLines().at(0)["text"], "A\u041F\u0440\u0438\u0432\u0435\u0442");
 }
 
-TEST(PatchTest, RefusesToWriteOverItsInputUnlessInPlace) {
-  TWorkFolder work;
-  const std::string original = Hex("02 41 00 42 00");
-  std::wstring data = work.Write(L"data.bin", original);
-  for (const std::wstring& out : {data, work.Path(L".\\data.bin")}) {
-    TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Z", L"-o", out});
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_NE(run.Err.find("--in-place"), std::string::npos) << run.Err;
-    EXPECT_EQ(work.Read(L"data.bin"), original);
-  }
-  TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"0", L"u:Z", L"--in-place"});
-  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-  EXPECT_EQ(ToHex(work.Read(L"data.bin")), "01 5A 00 42 00");
-  EXPECT_EQ(work.Names().size(), 1u) << "no temporary file left";
-}
-
-TEST(PatchTest, AFailureLeavesNoPartialOutput) {
-  TWorkFolder work;
-  std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
-  work.Write(L"kept.bin", "old");
-  CreateDirectoryW(work.Path(L"folder").c_str(), nullptr);
-  struct {
-    std::wstring Out, Piece;
-  } cases[] = {
-      {work.Path(L"kept.bin"), L"4"},         // bad hex: nothing is written
-      {work.Path(L"new.bin"), L"@missing"},   // unreadable piece
-      {work.Path(L"folder"), L"u:Z"},         // the rename over a folder fails
-      {work.Path(L"no\\such\\x.bin"), L"u:Z"},
-  };
-  for (auto& c : cases) {
-    TToolRun run = RunTool({L"patch", PluginFile("CountedWide"), data, L"0", c.Piece, L"-o", c.Out});
-    EXPECT_EQ(run.ExitCode, 2u) << run.Out;
-    EXPECT_FALSE(run.Err.empty());
-  }
-  EXPECT_EQ(work.Read(L"kept.bin"), "old");
-  std::vector<std::wstring> names = work.Names();
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::wstring>{L"data.bin", L"folder", L"kept.bin"})) << "a temporary file was left";
-}
-
 TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
   TWorkFolder work;
   std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
@@ -161,10 +121,7 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
   SetEndOfFile(big);
   CloseHandle(big);
   const std::wstring plugin = PluginFile("CountedWide");
-  struct {
-    std::vector<std::wstring> Arguments;
-    const char* Says;
-  } cases[] = {
+  const TBadArguments cases[] = {
       {{L"read", plugin, work.Path(L"missing.bin"), L"0"}, "cannot open"},
       {{L"read", plugin, work.Path(L"big.bin"), L"0"}, "2147483647"},
       {{L"read", notALibrary, data, L"0"}, "is not a 32-bit Windows library"},
@@ -181,7 +138,7 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
       {{L"check", notALibrary}, "is not a 32-bit Windows library"},
       {{L"frobnicate"}, "no command 'frobnicate'"},
   };
-  for (auto& c : cases) {
+  for (const TBadArguments& c : cases) {
     SCOPED_TRACE(c.Says);
     ExpectOneLineOfBadInput(RunTool(c.Arguments), c.Says);
   }

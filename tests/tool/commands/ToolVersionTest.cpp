@@ -2,14 +2,12 @@
 // Details: the project's one version number.
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "host/WideText.h"
 #include "tests/support/ToolRun.h"
+#include "tests/support/VersionInfo.h"
 #include "tool/base/ToolError.h"
 
 namespace {
-
-std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 TEST(ToolVersionTest, VersionFlagGivesTheProjectsVersion) {
   TToolRun run = RunTool({L"--version"});
@@ -18,28 +16,17 @@ TEST(ToolVersionTest, VersionFlagGivesTheProjectsVersion) {
 }
 
 TEST(ToolVersionTest, ResourceGivesTheProjectsVersion) {
-  std::wstring path = BinPath(L"tbx.exe");
-  DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  ASSERT_NE(size, 0u) << "no version resource";
-  std::vector<uint8_t> info(size);
-  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
-  void* value = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", &value, &length));
-  auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  TVersionInfo info(BinPath(L"tbx.exe"));
+  ASSERT_TRUE(info.Loaded()) << "no version resource";
+  const VS_FIXEDFILEINFO* fixed = info.Fixed();
+  ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(PROJECT_VERSION_MINOR, PROJECT_VERSION_MAJOR)));
   EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, PROJECT_VERSION_PATCH)));
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
-  for (const wchar_t* name : {L"FileVersion", L"ProductVersion"}) {
-    ASSERT_TRUE(VerQueryValueW(info.data(), (std::wstring(L"\\StringFileInfo\\000004B0\\") + name).c_str(), &value,
-                               &length))
-        << name;
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), Widen(PROJECT_VERSION)) << name;
-  }
-  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\000004B0\\OriginalFilename", &value, &length));
-  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), L"tbx.exe");
+  for (const wchar_t* name : {L"FileVersion", L"ProductVersion"})
+    EXPECT_EQ(info.String(name), Wide(PROJECT_VERSION)) << Utf8(name);
+  EXPECT_EQ(info.String(L"OriginalFilename"), L"tbx.exe");
 }
 
 }  // namespace

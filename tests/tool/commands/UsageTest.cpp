@@ -2,8 +2,7 @@
 // commands: one line on stderr for anything wrong.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "tool/base/ToolError.h"
@@ -16,11 +15,8 @@ TEST(UsageTest, WithoutAKnownCommandItListsTheCommandsAndPointsToHelp) {
   for (std::vector<std::wstring> arguments : {std::vector<std::wstring>{}, {L"bogus"}, {L"--json"}}) {
     TToolRun run = RunTool(arguments);
     SCOPED_TRACE(run.Err);
-    EXPECT_EQ(run.ExitCode, static_cast<DWORD>(BadInputExit));
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1);
+    ExpectOneLineOfBadInput(run, "--help");
     for (const char* command : Commands) EXPECT_NE(run.Err.find(command), std::string::npos) << command;
-    EXPECT_NE(run.Err.find("--help"), std::string::npos);
     EXPECT_EQ(run.Err.find("subcommand"), std::string::npos) << "CLI11's own words";
   }
   for (std::vector<std::wstring> arguments : {std::vector<std::wstring>{L"bogus"}, {L"help", L"bogus"}}) {
@@ -49,10 +45,7 @@ TEST(UsageTest, ABadArgumentIsNamedInOneShortLine) {
   std::wstring data = work.Write(L"data.bin", Hex("02 41 00 42 00"));
   std::wstring empty = work.Write(L"empty.bin", "");
   const std::wstring plugin = PluginFile("CountedWide");
-  struct {
-    std::vector<std::wstring> Arguments;
-    const char* Says;
-  } cases[] = {
+  const TBadArguments cases[] = {
       {{L"encode", plugin, L"-x"}, "unknown option -x"},
       {{L"encode", plugin, L"41", L"--bogus"}, "unknown option --bogus"},
       {{L"read", plugin, data, L"0", L"-q"}, "unknown option -q"},
@@ -63,13 +56,10 @@ TEST(UsageTest, ABadArgumentIsNamedInOneShortLine) {
       {{L"walk", plugin, data, L"--from", L"0x10", L"--to", L"15"}, "--to 15 comes before --from 0x10"},
       {{L"check", plugin, empty}, "is empty: there is nothing to read"},
   };
-  for (auto& c : cases) {
+  for (const TBadArguments& c : cases) {
     TToolRun run = RunTool(c.Arguments);
     SCOPED_TRACE(c.Says);
-    EXPECT_EQ(run.ExitCode, static_cast<DWORD>(BadInputExit));
-    EXPECT_EQ(run.Out, "");
-    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    ExpectOneLineOfBadInput(run, c.Says);
     EXPECT_LT(run.Err.size(), 120u) << run.Err;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "tool/base/ToolError.h"
@@ -50,10 +51,7 @@ TCaptured RunIntoStdout(const std::vector<std::wstring>& arguments, HANDLE out) 
 }
 
 void ExpectOneLineAndOutputFailed(const TCaptured& run, const char* says) {
-  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(OutputFailedExit)) << run.Err;
-  EXPECT_EQ(run.Err.rfind("tbx: ", 0), 0u) << run.Err;
-  EXPECT_NE(run.Err.find(says), std::string::npos) << run.Err;
-  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  ExpectOneLine(run.ExitCode, run.Err, OutputFailedExit, says);
 }
 
 TEST(OutputFailureTest, AFullDiskOnStdoutIsNamedWhateverTheCommand) {
@@ -129,9 +127,7 @@ TEST(OutputFailureTest, AFullDiskUnderAnOutputFileIsNamedAndLeavesNothing) {
   if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no Z:\\dev\\full outside Wine";
   CloseHandle(full);
   TToolRun run = RunTool({L"encode", PluginFile("CountedWide"), L"u:Hi", L"-o", L"Z:\\dev\\full"});
-  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(OutputFailedExit)) << run.Err;
-  EXPECT_NE(run.Err.find("cannot write Z:\\dev\\full"), std::string::npos) << run.Err;
-  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  ExpectOneLine(run.ExitCode, run.Err, OutputFailedExit, "cannot write Z:\\dev\\full");
 }
 
 }  // namespace

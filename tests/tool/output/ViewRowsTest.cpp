@@ -2,6 +2,7 @@
 // typed back as a piece of the same view.
 #include <gtest/gtest.h>
 
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "host/WideText.h"
@@ -54,10 +55,8 @@ TEST(ViewRowsTest, AViewThatIsNotThereIsOneLine) {
   };
   for (auto& c : cases) {
     TToolRun run = RunTool({L"read", L"--text", c.View, PluginFile("MessageScan"), data, L"0"});
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_EQ(run.Out, "");
+    ExpectOneLineOfBadInput(run, c.Says);
     EXPECT_EQ(run.Err.rfind(c.Says, 0), 0u) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
   }
 }
 

@@ -1,6 +1,7 @@
 // Pieces and positions as tbx takes them from the command line.
 #include <gtest/gtest.h>
 
+#include "tests/support/BadInputLine.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "host/WideText.h"
@@ -64,10 +65,8 @@ TEST(PiecesTest, ABadPieceSaysWhy) {
   for (auto& c : cases) {
     TToolRun run = EncodeOne(c.View, c.Piece);
     SCOPED_TRACE(c.Says);
-    EXPECT_EQ(run.ExitCode, 2u);
-    EXPECT_EQ(run.Out, "");
+    ExpectOneLineOfBadInput(run, c.Says);
     EXPECT_EQ(run.Err.rfind(std::string("tbx: ") + c.Says, 0), 0u) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
   }
 }
 

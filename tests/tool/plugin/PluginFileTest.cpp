@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/support/BadInputLine.h"
 #include "tests/support/ToolRun.h"
 #include "tool/base/ToolError.h"
 
@@ -62,10 +63,7 @@ TEST(PluginFileTest, NoThirtyTwoBitLibraryIsBadInputForEveryCommand) {
       SCOPED_TRACE(file.Is);
       SCOPED_TRACE(std::string(arguments[0].begin(), arguments[0].end()));
       TToolRun run = RunTool(arguments);
-      EXPECT_EQ(run.ExitCode, static_cast<DWORD>(BadInputExit));
-      EXPECT_EQ(run.Out, "");
-      EXPECT_NE(run.Err.find("is not a 32-bit Windows library: "s + file.Is), std::string::npos) << run.Err;
-      EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+      ExpectOneLineOfBadInput(run, "is not a 32-bit Windows library: "s + file.Is);
     }
   }
   EXPECT_FALSE(work.Exists(L"out.bin"));

@@ -78,7 +78,8 @@ TEST(ToolHeapTest, OverAlignedAndNothrowForms) {
   EXPECT_THROW(static_cast<void>(::operator new(tooMuch)), std::bad_alloc);
 }
 
-// Blocks made in one thread and freed in another, as the hashing thread does.
+// Blocks made in one thread and freed in another, as dump's text is made in
+// some threads and written and freed by another.
 TEST(ToolHeapTest, ThreadsShareTheHeapSafely) {
   const int threads = 4, rounds = 20000;
   std::vector<std::vector<TBlock>> handed(threads);

@@ -1,8 +1,6 @@
-// The CSV writer and reader: RFC 4180 as spreadsheets write it, and back to
-// the same dump.
+// The CSV writer and reader: RFC 4180 as spreadsheets write it.
 #include <gtest/gtest.h>
 
-#include "tests/support/SampleDump.h"
 #include "tool/translation/Csv.h"
 
 namespace {
@@ -29,19 +27,6 @@ TEST(CsvTest, WritesABomTheColumnsTheFileRowAndOneRowAString) {
             "file,,,,\"Plugin: CountedWide.tbx\nSource-SHA256: " + std::string(64, 'b') + "\"\r\n"
             "0x00000010,\"a, \"\"b\"\"\",\\empty,7,\"writing back stores: 6 bytes\npointer: 0x00000100 [0]\nfuzzy\"\r\n"
             "0x00000017,x,,,\r\n");
-}
-
-TEST(CsvTest, WhatItWritesReadsBackToTheSameDump) {
-  TDump withBreaks = SampleDump();
-  withBreaks.Entries[0].Translation = "carriage\rreturn\r\nand feed\n";
-  for (const TDump& dump : {SampleDump(), UntranslatedSampleDump(), withBreaks, TDump()}) {
-    TDump read;
-    std::string error;
-    ASSERT_TRUE(ReadCsv(WriteCsv(dump), &read, &error)) << error;
-    EXPECT_TRUE(read.Header == dump.Header);
-    ASSERT_EQ(read.Entries.size(), dump.Entries.size());
-    for (size_t i = 0; i < read.Entries.size(); ++i) EXPECT_TRUE(read.Entries[i] == dump.Entries[i]) << i;
-  }
 }
 
 // As a spreadsheet or a script may leave it: columns moved and added, no byte

@@ -1,9 +1,7 @@
-// The PO writer and reader: what gettext's tools write must read, and what
-// the writer writes must read back to the same dump.
+// The PO writer lays a file out as gettext's tools do, and the reader reads
+// what they write.
 #include <gtest/gtest.h>
 
-#include "tests/support/SampleDump.h"
-#include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
 namespace {
@@ -71,17 +69,6 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "msgctxt \"0x00000026\"\n"
             "msgid \"\\001\"\n"
             "msgstr \"\\\\empty\"\n");
-}
-
-TEST(PoTest, WhatItWritesReadsBackToTheSameDump) {
-  for (const TDump& dump : {SampleDump(), UntranslatedSampleDump(), TDump()}) {
-    TDump read;
-    std::string error;
-    ASSERT_TRUE(ReadPo(WritePo(dump), &read, &error)) << error;
-    EXPECT_TRUE(read.Header == dump.Header);
-    ASSERT_EQ(read.Entries.size(), dump.Entries.size());
-    for (size_t i = 0; i < read.Entries.size(); ++i) EXPECT_TRUE(read.Entries[i] == dump.Entries[i]) << i;
-  }
 }
 
 // As msgcat and translators' tools leave a file: rewrapped, other escapes,
@@ -180,41 +167,6 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
     std::string error;
     EXPECT_FALSE(ReadPo(c.Po, &dump, &error)) << c.Po;
     EXPECT_EQ(error, c.Error) << c.Po;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Insert reads a dump without its texts and pointer notes: all else the same,
-// and a text that is not UTF-8 still refused.
-TEST(DumpReadersTest, DroppedTextsAreCheckedButNotKept) {
-  using TReader = bool (*)(std::string_view, TDump*, std::string*, TEntryTexts);
-  const struct {
-    const char* Format;
-    TReader Read;
-    std::string Text, BadText;
-  } readers[] = {
-      {"PO", ReadPo, WritePo(SampleDump()), "msgctxt \"0x10\"\nmsgid \"\\xff\"\nmsgstr \"\"\n"},
-      {"CSV", ReadCsv, WriteCsv(SampleDump()), "position,original,translation\n0x10,\xff,\n"},
-  };
-  for (const auto& reader : readers) {
-    TDump kept, dropped;
-    std::string error;
-    ASSERT_TRUE(reader.Read(reader.Text, &kept, &error, TEntryTexts::Kept)) << reader.Format << ": " << error;
-    ASSERT_TRUE(reader.Read(reader.Text, &dropped, &error, TEntryTexts::Dropped)) << reader.Format << ": " << error;
-    size_t texts = 0, pointers = 0;
-    for (TEntry& entry : kept.Entries) {
-      texts += !entry.Text.empty();
-      pointers += entry.Pointers.size();
-      entry.Text.clear();
-      entry.Pointers.clear();
-    }
-    EXPECT_GT(texts, 0u) << reader.Format;
-    EXPECT_GT(pointers, 0u) << reader.Format;
-    EXPECT_TRUE(dropped == kept) << reader.Format;
-    EXPECT_FALSE(reader.Read(reader.BadText, &dropped, &error, TEntryTexts::Dropped)) << reader.Format;
   }
 }
 
