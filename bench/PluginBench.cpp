@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../formats/MessageLength.h"
+#include "BenchArguments.h"
 #include "BenchLoading.h"
 #include "BestOf.h"
 #include "Floor.h"
@@ -255,22 +256,12 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
   // One core for the whole run, so that no side pays for moving between cores.
   SetThreadAffinityMask(GetCurrentThread(), 1u << (GetCurrentProcessorNumber() % 32));
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
-  std::vector<const char*> pointers;
-  for (const std::string& a : arguments) pointers.push_back(a.c_str());
-
-  const std::wstring folder = ProgramFolderW();
-  std::string allocatorPath = Utf8(folder + L"borlndmm.dll");
-  std::string pluginFolder = Utf8(folder + L"..\\plugins");
+  std::string allocatorPath = BesideBench(L"borlndmm.dll");
+  std::string pluginFolder = BesideBench(L"..\\plugins");
   CLI::App app{"Times the plug-ins' exports against the allocator floor, on one allocator, in one run."};
   app.add_option("--allocator", allocatorPath, "the borlndmm.dll to share with the plug-ins")->capture_default_str();
   app.add_option("--plugins", pluginFolder, "the folder that holds the .tbx files")->capture_default_str();
-  try {
-    app.parse(static_cast<int>(pointers.size()), pointers.data());
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
+  if (std::optional<int> exitCode = ParseBenchArguments(app, argc, argv)) return *exitCode;
 
   // Windows binds a plug-in's import by base name to the module already loaded,
   // so the allocator loaded first is the one every plug-in shares.

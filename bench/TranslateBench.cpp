@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.h"
 #include "BenchLoading.h"
 #include "BestOf.h"
 #include "ChildRun.h"
@@ -58,16 +59,11 @@ TChildRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& argum
   return RunChild(tbx, arguments, folder + L"stdout.txt");
 }
 
-std::wstring ThisProgram() {
-  std::vector<wchar_t> path(32768);
-  return std::wstring(path.data(), GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-}
-
 // The fastest of the rounds, timed from a small process (BestChildRun), or a
 // negative time when a run failed or the last one fails its check.
 double TimeRuns(int rounds, const std::wstring& tbx, const std::vector<std::wstring>& arguments,
                 const std::wstring& folder, const std::function<bool(const TChildRun&)>& check) {
-  const TChildRun best = BestChildRun(ThisProgram(), rounds, tbx, arguments, folder + L"stdout.txt");
+  const TChildRun best = BestChildRun(ProgramFileW(), rounds, tbx, arguments, folder + L"stdout.txt");
   return best.ExitCode == 0 && check(best) ? best.Seconds : -1;
 }
 
@@ -81,9 +77,8 @@ struct TFormatRow {
 int wmain(int argc, wchar_t** argv) {
   if (argc > 1 && std::wstring(argv[1]) == L"--launch") return LaunchChildren(argc - 1, argv + 1);
   CLI::App app{"Times tbx dump and insert on a generated file of strings behind a pointer table", "translate_bench"};
-  std::string folderOfBench = Utf8(ProgramFolderW());
-  std::string tbxPath = folderOfBench + "..\\tbx.exe", plugins = folderOfBench + "..\\plugins";
-  std::string allocatorPath = folderOfBench + "borlndmm.dll";
+  std::string tbxPath = BesideBench(L"..\\tbx.exe"), plugins = BesideBench(L"..\\plugins");
+  std::string allocatorPath = BesideBench(L"borlndmm.dll");
   int strings = 200000, megabytes = 64, rounds = 3;
   app.add_option("--tbx", tbxPath, "the tbx.exe to time");
   app.add_option("--plugins", plugins, "the folder of the plug-ins");
@@ -95,13 +90,7 @@ int wmain(int argc, wchar_t** argv) {
   app.add_option("--plugin", only, "time only this plug-in (CountedWide, CountedWideMsb or MessageScan)");
   bool keep = false;
   app.add_flag("--keep", keep, "leave the data, the dumps and the output in the temporary folder, to run tbx on by hand");
-  std::vector<std::string> arguments;
-  for (int i = argc - 1; i > 0; --i) arguments.push_back(Utf8(argv[i]));
-  try {
-    app.parse(arguments);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
+  if (std::optional<int> exitCode = ParseBenchArguments(app, argc, argv)) return *exitCode;
 
   TBoundAllocator allocator;
   std::string error;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.h"
 #include "BenchLoading.h"
 #include "BestOf.h"
 #include "ChildRun.h"
@@ -66,15 +67,9 @@ bool WalkedAll(const TChildRun& run, size_t rows, size_t size, bool json) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
-  std::vector<const char*> pointers;
-  for (const std::string& a : arguments) pointers.push_back(a.c_str());
-
-  const std::wstring folder = ProgramFolderW();
-  std::string allocatorPath = Utf8(folder + L"borlndmm.dll");
-  std::string pluginPath = Utf8(folder + L"..\\plugins\\CountedWide.tbx");
-  std::string tbxPath = Utf8(folder + L"..\\tbx.exe");
+  std::string allocatorPath = BesideBench(L"borlndmm.dll");
+  std::string pluginPath = BesideBench(L"..\\plugins\\CountedWide.tbx");
+  std::string tbxPath = BesideBench(L"..\\tbx.exe");
   uint32_t megabytes = 64;
   int runs = 3;
   CLI::App app{"Times tbx walk on a generated file beside the plug-in calls alone, in one run."};
@@ -83,11 +78,7 @@ int wmain(int argc, wchar_t** argv) {
   app.add_option("--tbx", tbxPath, "the tbx.exe to time")->capture_default_str();
   app.add_option("--mib", megabytes, "size of the generated file")->capture_default_str()->check(CLI::Range(1, 1024));
   app.add_option("--runs", runs, "runs of each walk; the fastest counts")->capture_default_str()->check(CLI::Range(1, 20));
-  try {
-    app.parse(static_cast<int>(pointers.size()), pointers.data());
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
+  if (std::optional<int> exitCode = ParseBenchArguments(app, argc, argv)) return *exitCode;
 
   TBoundAllocator allocator;
   TBenchPlugin plugin;

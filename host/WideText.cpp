@@ -26,10 +26,14 @@ std::vector<std::string> Utf8Arguments(int count, wchar_t** wide) {
   return arguments;
 }
 
-std::wstring ProgramFolderW() {
+std::wstring ProgramFileW() {
   // Long paths: MAX_PATH is not the limit of a name the user chose.
   std::vector<wchar_t> path(32768);
   DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::wstring file(path.data(), n);
+  return std::wstring(path.data(), n);
+}
+
+std::wstring ProgramFolderW() {
+  std::wstring file = ProgramFileW();
   return file.substr(0, file.find_last_of(L"\\/") + 1);
 }

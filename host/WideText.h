@@ -12,5 +12,6 @@ std::wstring Wide(const std::string& utf8);
 // costs Wine 50 ms at every start.
 std::vector<std::string> Utf8Arguments(int count, wchar_t** wide);
 
-// The folder of the running program, with a trailing backslash.
+// The running program's file, and its folder with a trailing backslash.
+std::wstring ProgramFileW();
 std::wstring ProgramFolderW();

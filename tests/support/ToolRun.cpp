@@ -3,16 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/CommandLine.h"
+#include "host/ChildProcess.h"
 #include "host/WideText.h"
 
 namespace {
-
-HANDLE Capture(const std::wstring& path) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
-}
 
 std::string ReadAll(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
@@ -53,29 +47,12 @@ std::wstring FaultyFile(const char* name) {
 }
 
 DWORD RunToolWith(const std::vector<std::wstring>& arguments, HANDLE out, HANDLE err) {
-  std::wstring program = BinPath(L"tbx.exe");
-  std::wstring command = QuoteArgument(program);
-  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = INVALID_HANDLE_VALUE;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  DWORD exitCode = ~0u;
-  PROCESS_INFORMATION process;
-  if (CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  return exitCode;
+  return RunChildProcess({.Program = BinPath(L"tbx.exe"), .Arguments = arguments, .Out = out, .Err = err}).ExitCode;
 }
 
 TToolRun RunTool(const std::vector<std::wstring>& arguments) {
   TWorkFolder capture(L"capture");
-  HANDLE out = Capture(capture.Path(L"out")), err = Capture(capture.Path(L"err"));
+  HANDLE out = ChildOutputFile(capture.Path(L"out")), err = ChildOutputFile(capture.Path(L"err"));
   TToolRun run;
   run.ExitCode = RunToolWith(arguments, out, err);
   CloseHandle(out);

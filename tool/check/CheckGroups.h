@@ -23,16 +23,24 @@ const char GetDataCountedCheck[] = "GetData gives a counted string";
 const char LoadingCheck[] = "loading the plug-in";
 const char UnloadingCheck[] = "unloading the plug-in";
 
+// Each group's word, as the child's command line gives it.
+const char ExportsGroup[] = "exports";
+const char CallsGroup[] = "calls";
+const char DescriptionGroup[] = "description";
+const char OutsideGroup[] = "outside";
+const char PositionsGroup[] = "positions";
+const char GetDataGroup[] = "getdata";
+
 struct TCheckGroup {
   const char* Word;
   std::vector<const char*> Checks;  // in the order of their lines
 };
 
 inline const std::vector<TCheckGroup> CheckGroups = {
-    {"exports", {ExportsCheck}},
-    {"calls", {CallsCheck}},
-    {"description", {DescriptionCheck}},
-    {"outside", {OutsideCheck}},
-    {"positions", {OneNodeCheck, BlocksCheck, WellFormedCheck, ReadPastEndCheck, BlocksBackCheck}},
-    {"getdata", {GetDataLeavesCheck, GetDataCountedCheck}},
+    {ExportsGroup, {ExportsCheck}},
+    {CallsGroup, {CallsCheck}},
+    {DescriptionGroup, {DescriptionCheck}},
+    {OutsideGroup, {OutsideCheck}},
+    {PositionsGroup, {OneNodeCheck, BlocksCheck, WellFormedCheck, ReadPastEndCheck, BlocksBackCheck}},
+    {GetDataGroup, {GetDataLeavesCheck, GetDataCountedCheck}},
 };

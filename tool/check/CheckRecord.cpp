@@ -2,6 +2,18 @@
 
 #include <sstream>
 
+#include "host/WideText.h"
+
+namespace {
+
+void WriteLine(HANDLE record, const std::string& line) {
+  DWORD written;
+  std::string text = line + "\n";
+  WriteFile(record, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
+
 TChildRecord ParseChildRecord(const std::string& contents) {
   TChildRecord record;
   std::istringstream in(contents);
@@ -23,3 +35,24 @@ TChildRecord ParseChildRecord(const std::string& contents) {
   }
   return record;
 }
+
+HANDLE OpenRecord(const std::string& path) {
+  return CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void WriteVerdict(HANDLE record, const char* kind, const std::string& name, const std::string& reason) {
+  WriteLine(record, std::string(kind) + " " + name + "\t" + reason);
+}
+
+void WriteRunning(HANDLE record, const std::string& name) { WriteLine(record, "running " + name); }
+
+void WriteProgress(HANDLE record, int64_t done, int64_t count) {
+  WriteLine(record, "progress " + std::to_string(done) + " " + std::to_string(count));
+}
+
+void WriteCrash(HANDLE record, const std::string& name, const std::string& detail) {
+  WriteLine(record, "crash " + name + "\t" + detail);
+}
+
+void WriteDone(HANDLE record) { WriteLine(record, "done"); }

@@ -5,7 +5,6 @@
 
 #include "check/CheckGroups.h"
 #include "check/CheckRecord.h"
-#include "check/ChildProcess.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -13,6 +12,7 @@
 #include "plugin/Session.h"
 #include "base/Numbers.h"
 #include "base/ToolError.h"
+#include "host/ChildProcess.h"
 
 namespace {
 
@@ -68,9 +68,15 @@ std::vector<TCheckLine> RunGroup(const TCheckGroup& group, const std::vector<std
     }
     return GetTickCount64() - changed < ChildSilenceMs;
   };
-  DWORD exitCode = 0;
-  bool silent = false;
-  bool started = RunSelf(childArguments, PollMs, waiting, &exitCode, &silent);
+  TChildLaunch launch;
+  launch.Program = ProgramFileW();
+  for (const std::string& argument : childArguments) launch.Arguments.push_back(Wide(argument));
+  launch.SharesConsole = true;
+  launch.PollMs = PollMs;
+  launch.Waiting = waiting;
+  const TChildEnd child = RunChildProcess(launch);
+  const bool started = child.Started, silent = child.Ended;
+  const DWORD exitCode = silent ? 0 : child.ExitCode;  // one ended for its silence is judged by its record
   ClearProgress(progress);
   TChildRecord seen = ParseChildRecord(ReadRecord(record));
   DeleteFileW(Wide(record).c_str());
