@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
       }
       case 3: {
         TSpace space;
-        AddSpace(space, form);
-        CheckSpace(space.Ranges, dataSize, {{{0, 1}, "the first byte"}});
+        AddSpace(space, form, "--space");
+        CheckSpace(space, dataSize, {{{0, 1}, "the first byte"}});
         for (const TRange& range : space.Ranges) FUZZ_CHECK(range.Begin >= 1 && range.Begin < dataSize);
         break;
       }

@@ -12,7 +12,7 @@
 #include "jobs/DumpFiles.h"
 #include "jobs/JobSettings.h"
 #include "jobs/JobStrings.h"
-#include "translation/Report.h"
+#include "jobs/Report.h"
 
 int RunDump(const TTranslateOptions& options) {
   if (options.Output.empty()) throw TToolError("dump needs -o strings.po (or strings.csv)");

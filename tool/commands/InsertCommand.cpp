@@ -14,7 +14,7 @@
 #include "jobs/JobStrings.h"
 #include "jobs/Translations.h"
 #include "translation/Placement.h"
-#include "translation/Report.h"
+#include "jobs/Report.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int RunInsert(const TTranslateOptions& options) {
     throw;
   }
   TDump dump = takeDump();
-  if (!job.Space.Ranges.empty()) CheckSpace(job.Space.Ranges, size, RangesToKeep(strings, job.Blocks));
+  if (!job.Space.Ranges.empty()) CheckSpace(job.Space, size, RangesToKeep(strings, job.Blocks));
   const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
 
   TInsertReport report;
@@ -82,7 +82,7 @@ int RunInsert(const TTranslateOptions& options) {
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
-  const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
+  const TPlan plan = PlanInsert(places.Places, strings.Pointers, strings.Tables, PointerTableNames(job.Blocks), job.Space, size);
   const std::string out = ApplyPlan(fitsTwice ? copying.get() : std::move(read), places.Places, strings.Pointers,
                                     strings.Tables, plan, job.Fill);
   // Unmapped before the output may replace it.

@@ -57,7 +57,7 @@ TJobSettings SettingsOf(const TJob& job) {
     settings.TextGiven = true;
   }
   if (!job.Fill.empty()) settings.Fill = ParseFill(job.Fill);
-  for (const std::string& space : job.Space) AddSpace(settings.Space, space);
+  for (const std::string& space : job.Space) AddSpace(settings.Space, space, "--space");
   return settings;
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Placement.h"
+#include "translation/Placement.h"
 
 // What dump and insert say when they are done: a few lines, or one JSON
-// object. Portable: no Windows.
+// object.
 
 struct TDumpReport {
   std::string Output;

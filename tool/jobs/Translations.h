@@ -6,7 +6,7 @@
 #include "text/TextCoding.h"
 #include "translation/Entry.h"
 #include "translation/Placement.h"
-#include "translation/Report.h"
+#include "Report.h"
 #include "JobStrings.h"
 #include "host/HostPlugin.h"
 

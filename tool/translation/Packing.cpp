@@ -126,12 +126,13 @@ TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, con
   return packing;
 }
 
-void AddSpace(TSpace& space, const std::string& form) {
+void AddSpace(TSpace& space, const std::string& form, const std::string& option) {
+  space.Option = option;
   if (form == "end") space.Grow = true;
-  else space.Ranges.push_back(ParseRange(form, "--space"));
+  else space.Ranges.push_back(ParseRange(form, option));
 }
 
-void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::vector<TNamedRange>& taken) {
+void CheckSpace(const TSpace& space, int64_t dataSize, const std::vector<TNamedRange>& taken) {
   std::vector<TNamedRange> sorted;
   for (const TNamedRange& t : taken)
     if (t.Range.Begin < t.Range.End) sorted.push_back(t);
@@ -141,9 +142,9 @@ void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::v
   for (size_t i = 0; i < sorted.size(); ++i)
     reach[i] = i == 0 || sorted[i].Range.End > sorted[reach[i - 1]].Range.End ? i : reach[i - 1];
 
-  const std::string size = " (the data has " + std::to_string(dataSize) + " bytes; --space end grows the file)";
-  for (const TRange& given : space) {
-    const std::string name = "--space " + RangeOption(given);
+  const std::string size = " (the data has " + std::to_string(dataSize) + " bytes; " + space.Option + " end grows the file)";
+  for (const TRange& given : space.Ranges) {
+    const std::string name = space.Option + " " + RangeOption(given);
     if (given.Begin >= dataSize) throw TToolError(name + " starts outside the data" + size);
     if (given.End != ToEnd && given.End > dataSize) throw TToolError(name + " runs past the end of the data" + size);
     const TRange range{given.Begin, std::min(given.End, dataSize)};

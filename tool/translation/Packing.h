@@ -37,18 +37,19 @@ struct TPacking {
 // A string of no bytes stays where it is. The same input gives the same result.
 TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings);
 
-// The --space options: A..B (A.. for the rest of the data), or end to let the
-// file grow. Throws TToolError for a bad form.
+// Free space as the caller's option gives it: A..B (A.. for the rest of the
+// data), or end to let the file grow. Throws TToolError for a bad form.
 struct TSpace {
   std::vector<TRange> Ranges;
   bool Grow = false;
+  std::string Option;  // the forms' name in messages, such as "--space"; empty: no hint to grow
 };
-void AddSpace(TSpace& space, const std::string& form);
+void AddSpace(TSpace& space, const std::string& form, const std::string& option);
 
-// Throws TToolError for a range that is not inside the data (`end` is how to
-// grow it), or that shares a byte with one of `taken`: what the job must not
-// overwrite, such as strings outside it and pointer tables.
-void CheckSpace(const std::vector<TRange>& space, int64_t dataSize, const std::vector<TNamedRange>& taken);
+// Throws TToolError for a range of `space` that is not inside the data (its
+// `end` form is how to grow it), or that shares a byte with one of `taken`:
+// what the job must not overwrite, such as strings outside it and pointer tables.
+void CheckSpace(const TSpace& space, int64_t dataSize, const std::vector<TNamedRange>& taken);
 
 int64_t FreeBytes(const std::vector<TRange>& ranges);
 int64_t LargestRange(const std::vector<TRange>& ranges);

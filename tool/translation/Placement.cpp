@@ -62,14 +62,15 @@ std::vector<bool> Overlapping(const std::vector<TStringToPlace>& strings) {
 
 // The first pointer of the string that cannot hold `position`, as a line; empty when all can.
 std::string PointerThatCannotHold(const TStringToPlace& string, const std::vector<TPointerOf>& pointers,
-                                  const std::vector<TPointerTable>& tables, int64_t position) {
+                                  const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
+                                  int64_t position) {
   for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
     const TPointerOf& of = pointers[string.Pointers.First + k];
     const TPointerTable& table = tables[of.Table];
     const int64_t value = position - table.Base;
     if (value >= 0 && value < (int64_t(1) << (8 * table.Size))) continue;
-    return "pointer " + std::to_string(of.Pointer.Index) + " at " + HexNumber(of.Pointer.Place) + " of --pointers " +
-           PointersOption(table) + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
+    return "pointer " + std::to_string(of.Pointer.Index) + " at " + HexNumber(of.Pointer.Place) + " of " +
+           tableNames[of.Table] + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
            " does not fit in " + Bytes(table.Size) + ")";
   }
   return "";
@@ -80,7 +81,8 @@ std::string PointerThatCannotHold(const TStringToPlace& string, const std::vecto
 bool Written(TOutcome outcome) { return outcome == TOutcome::InPlace || outcome == TOutcome::Moved; }
 
 TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
-                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize) {
+                 const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
+                 const TSpace& space, int64_t dataSize) {
   TPlan plan;
   plan.Places.resize(strings.size());
   std::vector<TRange> vacated;
@@ -133,7 +135,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
       if (place.Position == NotPlaced) {
         place.Outcome = TOutcome::FitsNowhere;
       } else if (place.Position != strings[i].Position) {
-        place.Why = PointerThatCannotHold(strings[i], pointers, tables, place.Position);
+        place.Why = PointerThatCannotHold(strings[i], pointers, tables, tableNames, place.Position);
         place.Outcome = place.Why.empty() ? TOutcome::Moved : TOutcome::PointerTooSmall;
       } else {
         place.Outcome = TOutcome::InPlace;
@@ -146,7 +148,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   plan.DataSize = std::max(dataSize, packing.DataSize);
 
   const std::string left = Bytes(FreeBytes(plan.Left)) + " of free space are left, the largest range " +
-                           Bytes(LargestRange(plan.Left)) + (space.Grow ? "" : "; --space end lets the file grow");
+                           Bytes(LargestRange(plan.Left)) + (space.Grow || space.Option.empty() ? "" : "; " + space.Option + " end lets the file grow");
   std::vector<TRange> kept = tableRanges, oldPlaces, newPlaces;
   kept.reserve(kept.size() + strings.size());
   for (size_t i = 0; i < strings.size(); ++i) {

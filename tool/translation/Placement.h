@@ -67,9 +67,11 @@ struct TPlan {
 // A string that fits nowhere, or gets a position one of its pointers cannot
 // hold, keeps its old bytes, and the others are packed again without its
 // place, until all that remain fit. The same input gives the same plan.
-// `pointers` holds the strings' pointers, `tables` the tables they index.
+// `pointers` holds the strings' pointers, `tables` the tables they index, and
+// `tableNames` the tables as messages name them (the caller's options).
 TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
-                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize);
+                 const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
+                 const TSpace& space, int64_t dataSize);
 
 // The data with the plan carried out: the new bytes written, the pointers of
 // moved strings rewritten, and with `fill` the vacated bytes and any new bytes

@@ -38,7 +38,7 @@ class TPoReader {
       const std::string_view line = PoLineContent(std::string_view(text.data() + at, lineEnd - at));
       ++number;
       if (bad >= at && bad <= lineEnd)
-        return Fail(number, text[bad] == 0 ? "a zero byte: a PO holds text only" : "not UTF-8: tbx reads PO files in UTF-8");
+        return Fail(number, text[bad] == 0 ? "a zero byte: a PO holds text only" : "not UTF-8: a PO file is read as UTF-8");
       at = lineEnd + 1;
       if (!ReadLine(number, line)) return false;
     }
@@ -175,7 +175,7 @@ class TPoReader {
     if (!raw.Str) return Fail(raw.IdLine, "msgid without msgstr");
     if (raw.EscapedHigh)
       for (const std::string* text : {&*raw.Id, &*raw.Str, raw.Context ? &*raw.Context : &*raw.Id})
-        if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: tbx reads PO files in UTF-8");
+        if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: a PO file is read as UTF-8");
     if (!raw.Context) {
       if (!raw.Id->empty()) return Fail(raw.IdLine, "an entry without msgctxt, which holds the string's position");
       if (HeaderLine) return Fail(raw.IdLine, "a second header (msgid \"\" without msgctxt); the first is on line " + std::to_string(HeaderLine));
@@ -223,7 +223,7 @@ class TPoReader {
     for (const char* taken : {"utf-8", "utf8", "ascii", "us-ascii", ""})
       if (charset == taken) return true;
     *why = "the PO is in " + std::string(Trimmed(contentType.substr(start, end - start))) +
-           "; tbx reads UTF-8 (msgconv --to-code=UTF-8 converts it)";
+           ", not UTF-8 (msgconv --to-code=UTF-8 converts it)";
     return false;
   }
 

@@ -106,13 +106,13 @@ TEST(PackingTest, TheJudgeSeesBrokenPromises) {
 
 TEST(PackingTest, SpaceParsesAndMustNotTakeWhatTheJobKeeps) {
   TSpace space;
-  AddSpace(space, "end");
-  AddSpace(space, "0x10..0x20");
-  AddSpace(space, "0x80..");
+  AddSpace(space, "end", "--space");
+  AddSpace(space, "0x10..0x20", "--space");
+  AddSpace(space, "0x80..", "--space");
   EXPECT_TRUE(space.Grow);
   EXPECT_EQ(Ranges(space.Ranges), "0x10..0x20 0x80..");
-  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "0x10"); }).find("--space '0x10': write A..B"), std::string::npos);
-  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "END"); }).find("--space 'END'"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "0x10", "--space"); }).find("--space '0x10': write A..B"), std::string::npos);
+  EXPECT_NE(ToolErrorOf([&] { AddSpace(space, "END", "--space"); }).find("--space 'END'"), std::string::npos);
 
   const std::vector<TNamedRange> taken = {
       {{0x40, 0x48}, "--pointers 0x40,4,2,le"}, {{0x20, 0x30}, "the string at 0x20"}, {{0x60, 0x60}, "nothing"}};
@@ -129,7 +129,7 @@ TEST(PackingTest, SpaceParsesAndMustNotTakeWhatTheJobKeeps) {
       {{{0x100, 0x110}}, "--space 0x100..0x110 starts outside the data"},
   };
   for (const auto& c : cases) {
-    const std::string error = ToolErrorOf([&] { CheckSpace(c.Space, 0x100, taken); });
+    const std::string error = ToolErrorOf([&] { CheckSpace({c.Space, false, "--space"}, 0x100, taken); });
     if (c.Error.empty()) EXPECT_EQ(error, "");
     else EXPECT_NE(error.find(c.Error), std::string::npos) << error;
   }

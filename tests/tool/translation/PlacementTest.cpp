@@ -36,8 +36,12 @@ struct TLayout {
     return Strings.size() - 1;
   }
 
-  TPlan Plan(const TSpace& space = {}) const {
-    return PlanInsert(Strings, Pointers, Tables, space, static_cast<int64_t>(Data.size()));
+  // With the names that insert gives the tables and the space in messages.
+  TPlan Plan(TSpace space = {}) const {
+    std::vector<std::string> names;
+    for (const TPointerTable& table : Tables) names.push_back("--pointers " + PointersOption(table));
+    space.Option = "--space";
+    return PlanInsert(Strings, Pointers, Tables, names, space, static_cast<int64_t>(Data.size()));
   }
   std::string Apply(const TPlan& plan, std::optional<uint8_t> fill = std::nullopt) const {
     return ApplyPlan(Data, Strings, Pointers, Tables, plan, fill);

@@ -90,7 +90,7 @@ TEST(PoPartsTest, EveryCutReadsAsOneReaderDoes) {
        "20: position 0x00000002 again; it is also on line 8", true},
       {Entry1 + Entry2 + Entry3 + "#. x\nmsgctxt \"4\"\nmsgid \"d\"\nmsgstr \"\\q\"\n", "22: unknown escape \\q", false},
       {Entry1 + Entry2 + Entry3 + "#. x\nmsgctxt \"4\"\nmsgid \"d\"\n", "21: msgid without msgstr", false},
-      {Entry1 + Entry2 + "# \xe9\n" + Entry3, "13: not UTF-8: tbx reads PO files in UTF-8", false},
+      {Entry1 + Entry2 + "# \xe9\n" + Entry3, "13: not UTF-8: a PO file is read as UTF-8", false},
       {Entry1 + Entry2 + std::string("# \0\n", 4) + Entry3, "13: a zero byte: a PO holds text only", false},
       {Entry1 + "#. x\n\"y\"\n" + Entry2, "7: a string outside any msgctxt, msgid or msgstr", false},
   };

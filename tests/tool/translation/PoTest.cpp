@@ -153,13 +153,13 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
       {"msgid \"\"\nmsgstr \"\"\n\nmsgid \"\"\nmsgstr \"\"\n",
        "4: a second header (msgid \"\" without msgctxt); the first is on line 1"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
-       "1: the PO is in ISO-8859-1; tbx reads UTF-8 (msgconv --to-code=UTF-8 converts it)"},
+       "1: the PO is in ISO-8859-1, not UTF-8 (msgconv --to-code=UTF-8 converts it)"},
       {"msgid \"\"\nmsgstr \"X-Tbx-Source-SHA256: 12ab\\n\"\n",
        "1: the source SHA-256 '12ab' is not 64 hex digits"},
       {"msgid \"\"\nmsgstr \"X-Tbx-Source-Size: 12k\\n\"\n",
        "1: the source size '12k' is not a number of bytes"},
-      {entry + "# \xe9t\xe9\n", "4: not UTF-8: tbx reads PO files in UTF-8"},
-      {entry + "msgctxt \"2\"\nmsgid \"\\351\"\nmsgstr \"\"\n", "5: an escape that is not UTF-8: tbx reads PO files in UTF-8"},
+      {entry + "# \xe9t\xe9\n", "4: not UTF-8: a PO file is read as UTF-8"},
+      {entry + "msgctxt \"2\"\nmsgid \"\\351\"\nmsgstr \"\"\n", "5: an escape that is not UTF-8: a PO file is read as UTF-8"},
       {std::string("msgctxt \"1\"\nmsgid \"a\0\"\n", 23), "2: a zero byte: a PO holds text only"},
   };
   for (const auto& c : cases) {
