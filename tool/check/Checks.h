@@ -1,5 +1,5 @@
 #pragma once
-#include "CheckChild.h"
+#include "CheckOptions.h"
 #include "CheckRun.h"
 #include "host/BoundAllocator.h"
 #include "host/HostPlugin.h"
