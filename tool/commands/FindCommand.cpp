@@ -1,8 +1,6 @@
 // tbx find: where the plug-in reads strings that hold a text, which places
 // hold pointers to given positions, and which runs of values look like
 // pointer tables.
-#include <cstdio>
-
 #include "commands/Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -32,29 +30,6 @@ TPointerTable PointerLayout(const TFindOptions& find) {
     throw TToolError("bad --order '" + find.Order + "': le or be (little or big endian)");
   table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
   return table;
-}
-
-int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions) {
-  const std::vector<TPointerPlace> places = FindPointersTo(context.Data, positions, table);
-  for (const TPointerPlace& place : places) {
-    if (context.Style.Json) {
-      Out(JsonLine({{"place", place.Place}, {"value", place.Value}, {"position", place.Target}}));
-      continue;
-    }
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %10lld  -> %s %10lld  value 0x%llx\n",
-                  Hex(static_cast<uint64_t>(place.Place)).c_str(), static_cast<long long>(place.Place),
-                  Hex(static_cast<uint64_t>(place.Target)).c_str(), static_cast<long long>(place.Target),
-                  static_cast<unsigned long long>(place.Value));
-    Out(line);
-  }
-  const size_t count = places.size();
-  if (context.Style.Json)
-    Out(JsonLine({{"found", count}}));
-  else
-    Out(std::to_string(count) + (count == 1 ? " place holds" : " places hold") + " a pointer to " +
-        (positions.size() == 1 ? "the position" : "the positions") + "\n");
-  return DoneExit;
 }
 
 }  // namespace
