@@ -36,7 +36,9 @@ int wmain(int argc, wchar_t** argv) {
   };
   // After the commands: each copies its parent's footer when it is made, and
   // their help has no use for this one.
-  app.footer("tbx COMMAND --help (or tbx help COMMAND) shows the options of one.");
+  app.footer(
+      "tbx COMMAND --help (or tbx help COMMAND) shows the options of one.\n"
+      "The guide, a section for each command: docs/tbx.md.");
 
   std::vector<std::string> arguments = Utf8Arguments(argc, argv);
   try {
