@@ -3,8 +3,10 @@
 // process fails a check instead of ending tbx.
 #include <set>
 
+#include "check/CheckChild.h"
 #include "check/CheckGroups.h"
 #include "check/CheckRecord.h"
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -98,8 +100,6 @@ std::vector<TCheckLine> RunGroup(const TCheckGroup& group, const std::vector<std
   return seen.Lines;
 }
 
-}  // namespace
-
 int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   // Bad input is found here, once, before any child starts.
   if (!check.File.empty() && ReadWholeFile(check.File).empty())
@@ -140,4 +140,29 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
   if (options.Style.Json) Out(JsonLine({{"passed", allPass}}));
   else Out(allPass ? "all checks pass\n" : "some checks FAIL\n");
   return allPass ? DoneExit : IncompleteExit;
+}
+
+// CLI11's own checks of a number say "not in range 0 to 1.8e308".
+const CLI::Validator PositionCount(
+    [](std::string& text) -> std::string {
+      bool digits = !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+      long long n = digits ? std::stoll(text) : 0;
+      return n >= 1 && n <= INT32_MAX ? "" : "wants a count from 1 to 2147483647, not '" + text + "'";
+    },
+    "N");
+
+struct TCheckArguments {
+  TPluginOptions Plugin;
+  TCheckOptions Check;
+};
+
+}  // namespace
+
+TCommand AddCheckCommand(CLI::App& app) {
+  auto options = std::make_shared<TCheckArguments>();
+  CLI::App* command = app.add_subcommand("check", "what a host relies on, one PASS or FAIL line each");
+  AddPluginOptions(command, options->Plugin, true);
+  command->add_option("FILE", options->Check.File, "data to read at every position (default: built-in sample)");
+  command->add_option("--positions", options->Check.Positions, "sample this many positions evenly")->check(PositionCount);
+  return {command, [options] { return RunCheck(options->Plugin, options->Check); }};
 }

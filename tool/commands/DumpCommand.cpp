@@ -2,6 +2,7 @@
 // PO or CSV file, one entry per string.
 #include <future>
 
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -13,6 +14,8 @@
 #include "jobs/JobSettings.h"
 #include "jobs/JobStrings.h"
 #include "jobs/Report.h"
+
+namespace {
 
 int RunDump(const TTranslateOptions& options) {
   if (options.Output.empty()) throw TToolError("dump needs -o strings.po (or strings.csv)");
@@ -84,4 +87,14 @@ int RunDump(const TTranslateOptions& options) {
   if (!warnings.empty()) Err(warnings);
   Out(options.Json ? JsonLine(DumpReportJson(report)) : DumpReportText(report));
   return DoneExit;
+}
+
+}  // namespace
+
+TCommand AddDumpCommand(CLI::App& app) {
+  auto options = std::make_shared<TTranslateOptions>();
+  CLI::App* command = AddTranslateCommand(app, "dump", "a job's strings out to a PO or CSV file", *options);
+  command->add_option("ARGUMENTS", options->Arguments, "the plug-in and the data (or from --job)")
+      ->type_name("[PLUGIN FILE]");
+  return {command, [options] { return RunDump(*options); }};
 }

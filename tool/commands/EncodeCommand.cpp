@@ -1,4 +1,5 @@
 // tbx encode: the bytes GetData gives for a list of pieces.
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -6,6 +7,8 @@
 #include "plugin/Session.h"
 #include "base/ToolError.h"
 #include "plugin/ReadBack.h"
+
+namespace {
 
 int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pieces, const std::string& output) {
   std::vector<TPiece> list = ParsePieces(pieces, options.Style.Text);
@@ -29,4 +32,24 @@ int RunEncode(const TPluginOptions& options, const std::vector<std::string>& pie
   }
   if (!cut.empty()) Err(cut);
   return DoneExit;
+}
+
+struct TEncodeOptions {
+  TPluginOptions Plugin;
+  std::vector<std::string> Pieces;
+  std::string Output;
+};
+
+}  // namespace
+
+TCommand AddEncodeCommand(CLI::App& app) {
+  auto options = std::make_shared<TEncodeOptions>();
+  CLI::App* command = app.add_subcommand("encode", "the bytes GetData gives for a list of pieces");
+  AddPluginOptions(command, options->Plugin, true);
+  command
+      ->add_option("PIECE", options->Pieces,
+                   "hex, @FILE, - (empty), a:TEXT (UTF-8), u:TEXT (UTF-16LE), t:TEXT (in the --text view); TEXT may hold escapes")
+      ->required();
+  command->add_option("-o", options->Output, "write the bytes raw to this file");
+  return {command, [options] { return RunEncode(options->Plugin, options->Pieces, options->Output); }};
 }

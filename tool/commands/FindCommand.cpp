@@ -1,10 +1,10 @@
 // tbx find: where the plug-in reads strings that hold a text, which places
 // hold pointers to given positions, and which runs of values look like
 // pointer tables.
-#include <cstdio>
+#include <optional>
 
-#include "commands/Commands.h"
-#include "output/Console.h"
+#include "CommandOptions.h"
+#include "Commands.h"
 #include "system/Files.h"
 #include "find/Find.h"
 #include "plugin/Pieces.h"
@@ -13,6 +13,18 @@
 #include "translation/PointerSearch.h"
 
 namespace {
+
+struct TFindOptions {
+  std::string File;
+  std::optional<std::string> Text;      // --text: shown text to look for
+  std::vector<std::string> PointersTo;  // --pointers-to positions
+  std::optional<int> Size;              // and the pointers' layout
+  std::string Order, Base;
+  bool Tables = false;
+  std::string Table;  // --table: a character table in place of the view
+  bool All = false;   // --text: every position, tails and strings that do not write back too
+  int64_t Most = 20;  // --tables: how many to show
+};
 
 // --base: decimal or 0x hex, a minus allowed, within 32 bits either way.
 int64_t ParseBase(const std::string& text) {
@@ -34,31 +46,6 @@ TPointerTable PointerLayout(const TFindOptions& find) {
   return table;
 }
 
-int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions) {
-  const std::vector<TPointerPlace> places = FindPointersTo(context.Data, positions, table);
-  for (const TPointerPlace& place : places) {
-    if (context.Style.Json) {
-      Out(JsonLine({{"place", place.Place}, {"value", place.Value}, {"position", place.Target}}));
-      continue;
-    }
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %10lld  -> %s %10lld  value 0x%llx\n",
-                  Hex(static_cast<uint64_t>(place.Place)).c_str(), static_cast<long long>(place.Place),
-                  Hex(static_cast<uint64_t>(place.Target)).c_str(), static_cast<long long>(place.Target),
-                  static_cast<unsigned long long>(place.Value));
-    Out(line);
-  }
-  const size_t count = places.size();
-  if (context.Style.Json)
-    Out(JsonLine({{"found", count}}));
-  else
-    Out(std::to_string(count) + (count == 1 ? " place holds" : " places hold") + " a pointer to " +
-        (positions.size() == 1 ? "the position" : "the positions") + "\n");
-  return DoneExit;
-}
-
-}  // namespace
-
 int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   const int modes = !!find.Text + !find.PointersTo.empty() + find.Tables;
   if (modes != 1) throw TToolError("find needs one of --text T, --pointers-to POS... or --tables");
@@ -78,4 +65,32 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   if (find.Text) return FindText(context, *find.Text, find.All);
   if (find.Tables) return FindTablesIn(context, find.Most);
   return FindPointers(context, layout, positions);
+}
+
+struct TFindArguments {
+  TPluginOptions Plugin;
+  TFindOptions Find;
+};
+
+}  // namespace
+
+TCommand AddFindCommand(CLI::App& app) {
+  auto options = std::make_shared<TFindArguments>();
+  TFindOptions& find = options->Find;
+  CLI::App* command = app.add_subcommand("find", "strings that hold a text, pointers to positions, pointer tables");
+  AddPluginOptions(command, options->Plugin, true, "--view");  // here --text is the text to look for
+  command->add_option("FILE", find.File, "the data")->required();
+  CLI::Option* text = command->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
+  command->add_flag("--all", find.All, "every such position, tails and strings that would not write back too")
+      ->needs(text);
+  CLI::Option* pointersTo = command->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
+  command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
+  command->add_option("--order", find.Order, "le or be")->needs(pointersTo);
+  command->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
+      ->needs(pointersTo);
+  CLI::Option* tables = command->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers forms");
+  command->add_option("--max", find.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
+      ->needs(tables);
+  command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
+  return {command, [options] { return RunFind(options->Plugin, options->Find); }};
 }

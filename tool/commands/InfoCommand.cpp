@@ -1,11 +1,14 @@
 // tbx info: what the plug-in is, as loaded and as measured.
 #include "plugin/CallProbe.h"
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "plugin/ImageInfo.h"
 #include "plugin/SampleData.h"
 #include "plugin/Session.h"
 #include "host/HostMemory.h"
+
+namespace {
 
 int RunInfo(const TPluginOptions& options) {
   TSession session;
@@ -66,4 +69,13 @@ int RunInfo(const TPluginOptions& options) {
   }
   Out(out);
   return 0;
+}
+
+}  // namespace
+
+TCommand AddInfoCommand(CLI::App& app) {
+  auto options = std::make_shared<TPluginOptions>();
+  CLI::App* command = app.add_subcommand("info", "the plug-in's exports, imports, constants and allocator");
+  AddPluginOptions(command, *options, true);
+  return {command, [options] { return RunInfo(*options); }};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -20,8 +21,6 @@ namespace {
 
 // The largest data that insert maps and copies, where larger is read once.
 const size_t MappedBytes = 256 << 20;
-
-}  // namespace
 
 int RunInsert(const TTranslateOptions& options) {
   if (options.Arguments.empty()) throw TToolError("insert needs the dump: strings.po or strings.csv");
@@ -104,4 +103,22 @@ int RunInsert(const TTranslateOptions& options) {
   if (!lines.empty()) Err(lines);
   Out(options.Json ? JsonLine(InsertReportJson(report)) : InsertReportText(report));
   return report.Problems.empty() ? DoneExit : IncompleteExit;
+}
+
+}  // namespace
+
+TCommand AddInsertCommand(CLI::App& app) {
+  auto options = std::make_shared<TTranslateOptions>();
+  TTranslateOptions& translate = *options;
+  CLI::App* command = AddTranslateCommand(app, "insert", "the translations of a PO or CSV file into a copy of the data",
+                                          translate);
+  command->add_option("ARGUMENTS", translate.Arguments, "the plug-in and the data (or from --job), then the dump")
+      ->type_name("[PLUGIN FILE] DUMP")->required();
+  command->add_flag("--in-place", translate.InPlace, "allow writing over FILE itself");
+  command->add_option("--fill", translate.Given.Fill, "fill the old bytes that no string takes now (hex, e.g. 00)");
+  command->add_option("--space", translate.Given.Space, "free space for strings that move: A..B, or end to grow the file")
+      ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  command->add_flag("--force", translate.Force, "insert a dump made from other data or through another view");
+  command->add_flag("--fuzzy", translate.Fuzzy, "take fuzzy translations too");
+  return {command, [options] { return RunInsert(*options); }};
 }

@@ -1,5 +1,7 @@
 // tbx patch: a copy of a file with encoded pieces written over it at a position.
+#include <optional>
 
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -9,6 +11,15 @@
 #include "base/ToolError.h"
 #include "plugin/ReadBack.h"
 #include "jobs/JobSettings.h"
+
+namespace {
+
+struct TPatchOptions {
+  std::string File, Position, Output;
+  std::vector<std::string> Pieces;
+  std::optional<std::string> Fill;  // none: old bytes after shorter new ones stay
+  bool InPlace = false;
+};
 
 int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   int32_t position = ParsePosition(patch.Position);
@@ -85,4 +96,25 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
         (filled ? ", the " + std::to_string(filled) + " bytes after them filled with " + *patch.Fill : "") + ", " +
         std::to_string(patched.size()) + " bytes in all\n");
   return DoneExit;
+}
+
+struct TPatchArguments {
+  TPluginOptions Plugin;
+  TPatchOptions Patch;
+};
+
+}  // namespace
+
+TCommand AddPatchCommand(CLI::App& app) {
+  auto options = std::make_shared<TPatchArguments>();
+  TPatchOptions& patch = options->Patch;
+  CLI::App* command = app.add_subcommand("patch", "a copy of a file with encoded pieces written at a position");
+  AddPluginOptions(command, options->Plugin, true);
+  command->add_option("FILE", patch.File, "the data")->required();
+  command->add_option("POS", patch.Position, "where the bytes go")->required();
+  command->add_option("PIECE", patch.Pieces, "as for encode")->required();
+  command->add_option("-o", patch.Output, "the file to write");
+  command->add_flag("--in-place", patch.InPlace, "allow writing over FILE itself");
+  command->add_option("--fill", patch.Fill, "fill the rest of a longer old string with this byte (hex, e.g. 00)");
+  return {command, [options] { return RunPatch(options->Plugin, options->Patch); }};
 }

@@ -1,4 +1,5 @@
 // tbx read: the string at each position with its extent, or "none".
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -6,6 +7,8 @@
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
 #include "base/ToolError.h"
+
+namespace {
 
 int RunRead(const TPluginOptions& options, const std::string& file, const std::vector<std::string>& positions) {
   std::vector<int32_t> at;
@@ -29,4 +32,21 @@ int RunRead(const TPluginOptions& options, const std::string& file, const std::v
     Out(StringRow(options.Style, position, &found.Bytes, ExtentFields(&found), ExtentText(found)));
   }
   return DoneExit;
+}
+
+struct TReadOptions {
+  TPluginOptions Plugin;
+  std::string File;
+  std::vector<std::string> Positions;
+};
+
+}  // namespace
+
+TCommand AddReadCommand(CLI::App& app) {
+  auto options = std::make_shared<TReadOptions>();
+  CLI::App* command = app.add_subcommand("read", "the string at each position");
+  AddPluginOptions(command, options->Plugin, true);
+  command->add_option("FILE", options->File, "the data")->required();
+  command->add_option("POS", options->Positions, "positions, decimal or 0x hex")->required();
+  return {command, [options] { return RunRead(options->Plugin, options->File, options->Positions); }};
 }

@@ -1,5 +1,6 @@
 // tbx walk: the strings laid end to end, each stepped over by its extent, with
 // what writing it back would store and whether those bytes stand there.
+#include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
@@ -9,6 +10,14 @@
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
 #include "base/ToolError.h"
+
+namespace {
+
+// A walk whose --to comes before its --from would stop at once without a word.
+void RequireOrderedRange(const std::string& from, const std::string& to) {
+  if (!from.empty() && !to.empty() && ParsePosition(to) < ParsePosition(from))
+    throw TToolError("--to " + to + " comes before --from " + from);
+}
 
 int RunWalk(const TPluginOptions& options, const std::string& file, const std::string& from, const std::string& to) {
   int32_t position = from.empty() ? 0 : ParsePosition(from);
@@ -79,4 +88,24 @@ int RunWalk(const TPluginOptions& options, const std::string& file, const std::s
   else
     Out("stop at " + std::to_string(at) + ": " + reason + "\n");
   return DoneExit;
+}
+
+struct TWalkOptions {
+  TPluginOptions Plugin;
+  std::string File, From, To;
+};
+
+}  // namespace
+
+TCommand AddWalkCommand(CLI::App& app) {
+  auto options = std::make_shared<TWalkOptions>();
+  CLI::App* command = app.add_subcommand("walk", "the strings laid end to end");
+  AddPluginOptions(command, options->Plugin, true);
+  command->add_option("FILE", options->File, "the data")->required();
+  command->add_option("--from", options->From, "the first position (default 0)");
+  command->add_option("--to", options->To, "stop at this position (default: the end)");
+  return {command, [options] {
+            RequireOrderedRange(options->From, options->To);
+            return RunWalk(options->Plugin, options->File, options->From, options->To);
+          }};
 }

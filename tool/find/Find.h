@@ -2,11 +2,13 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "output/Rows.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
 #include "text/CharacterTable.h"
+#include "translation/PointerSearch.h"
 
 // What the modes of find share: the plug-in over the whole data, and how rows
 // show strings. The data view is the whole data between the modes' scans.
@@ -26,3 +28,4 @@ std::string FoundRow(const TFindContext& context, int64_t position, const TStrin
 
 int FindText(const TFindContext& context, const std::string& text, bool all);
 int FindTablesIn(const TFindContext& context, int64_t most);
+int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions);

@@ -31,6 +31,7 @@ TEST(UsageTest, HelpListsTheCommandsOrGivesTheOptionsOfOne) {
   EXPECT_EQ(run.ExitCode, static_cast<DWORD>(DoneExit)) << run.Err;
   for (const char* command : Commands) EXPECT_NE(run.Out.find(std::string("  ") + command + " "), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("tbx COMMAND --help"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("The guide, a section for each command: docs/tbx.md"), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out, RunTool({L"--help"}).Out);
 
   run = RunTool({L"help", L"walk"});

@@ -1,0 +1,31 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+#include "plugin/PluginOptions.h"
+#include "translation/Job.h"
+
+// The options that several commands declare alike.
+
+// PLUGIN and --allocator; with `rows`, also how rows show strings, the text
+// view under the name `viewOption`.
+void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, const char* viewOption = "--text");
+
+// dump and insert: the strings of a job out to a PO or CSV file, and their
+// translations back in. The settings come from a job file under the command line.
+struct TTranslateOptions {
+  std::vector<std::string> Arguments;  // [PLUGIN FILE], and for insert the dump last
+  std::string Job;                     // --job: a job file
+  TJob Given;                          // what the command line gave
+  std::string Output;                  // -o
+  std::string Allocator;
+  bool InPlace = false;  // insert: OUT may be FILE
+  bool Force = false;    // insert: a dump of other data, or through another view
+  bool Fuzzy = false;    // insert: fuzzy entries count as translated
+  bool Json = false;     // the closing report as JSON
+};
+
+// The subcommand `name` with the options dump and insert share.
+CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help, TTranslateOptions& options);
