@@ -1,37 +1,15 @@
-#include "DumpFiles.h"
+#include "DumpWriter.h"
 
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "system/Replacement.h"
-#include "base/ToolError.h"
-#include "output/ViewNames.h"
 #include "translation/Csv.h"
 #include "translation/Po.h"
-#include "JobSettings.h"
-
-namespace {
-
-bool EndsWith(const std::string& path, const char* extension) {
-  const std::string end = extension;
-  if (path.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = path[path.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-TDumpFormat DumpFormatOf(const std::string& path) {
-  if (EndsWith(path, ".po")) return TDumpFormat::Po;
-  if (EndsWith(path, ".csv")) return TDumpFormat::Csv;
-  throw TToolError(path + ": a dump is a .po file (gettext) or a .csv file (spreadsheets), by its name");
-}
 
 namespace {
 
@@ -52,37 +30,6 @@ std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t en
     else AppendCsvEntry(pieces.back(), entry);
   }
   return pieces;
-}
-
-}  // namespace
-
-void TellReady(TEntriesReady& ready, size_t count, bool done) {
-  AcquireSRWLockExclusive(&ready.Lock);
-  ready.Ready = count;
-  ready.Done = done;
-  ReleaseSRWLockExclusive(&ready.Lock);
-  WakeAllConditionVariable(&ready.Changed);
-}
-
-void TellAbandoned(TEntriesReady& ready) {
-  AcquireSRWLockExclusive(&ready.Lock);
-  ready.Abandoned = true;
-  ReleaseSRWLockExclusive(&ready.Lock);
-  WakeAllConditionVariable(&ready.Changed);
-}
-
-namespace {
-
-// Once `want` entries are ready, or no more come: how many are ready, and
-// whether more may come. None more once abandoned.
-size_t WaitReady(TEntriesReady& ready, size_t want, bool* more) {
-  AcquireSRWLockExclusive(&ready.Lock);
-  while (ready.Ready < want && !ready.Done && !ready.Abandoned)
-    SleepConditionVariableSRW(&ready.Changed, &ready.Lock, INFINITE, 0);
-  const size_t count = ready.Abandoned ? 0 : ready.Ready;
-  *more = !ready.Done && !ready.Abandoned;
-  ReleaseSRWLockExclusive(&ready.Lock);
-  return count;
 }
 
 }  // namespace
@@ -126,44 +73,4 @@ DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader
     }
   });
   return written ? 0 : GetLastError();
-}
-
-TDump ReadDumpFile(const std::string& path, TEntryTexts texts) {
-  const TDumpFormat format = DumpFormatOf(path);
-  TDump dump;
-  std::string error;
-  TFileBytes file;
-  ReadFileBytes(path, &file);
-  const std::string_view text = file.Bytes();
-  if (!(format == TDumpFormat::Po ? ReadPo(text, &dump, &error, texts) : ReadCsv(text, &dump, &error, texts)))
-    throw TToolError(path + " line " + error);
-  return dump;
-}
-
-void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
-                    TJobSettings* job) {
-  const std::string unlessForced = "; --force inserts it all the same";
-  if (!force) {
-    if (header.SourceSha256.empty())
-      throw TToolError(dumpName + " does not say the SHA-256 of the file it was made from" + unlessForced);
-    if (header.SourceSha256 != sha)
-      throw TToolError(dumpName + " was made from a file whose SHA-256 is " + header.SourceSha256 + ", and " +
-                       job->File + "'s is " + sha + unlessForced);
-  }
-  if (!job->TextGiven) {
-    if (!header.Table.empty())
-      throw TToolError(dumpName + " was made through the table " + header.Table + "; give it with --table");
-    if (!header.Text.empty()) {
-      std::string error;
-      if (!ViewNamed(header.Text, &job->Text.View, &error)) throw TToolError(dumpName + ": " + error);
-    }
-    return;
-  }
-  if (force) return;
-  const bool table = static_cast<bool>(job->Text.Table);
-  std::string dumped = !header.Table.empty() ? "the table " + header.Table : header.Text;
-  bool differs = !header.Table.empty() ? !table || BaseName(header.Table) != BaseName(job->Text.TableName)
-                                       : !header.Text.empty() && (table || header.Text != job->Text.View.Name);
-  if (differs)
-    throw TToolError(dumpName + " was made through " + dumped + ", not " + CodingName(job->Text) + unlessForced);
 }
