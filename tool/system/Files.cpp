@@ -149,10 +149,6 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   Replace(path, [&bytes](HANDLE file) { return WriteBytes(file, bytes); });
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece&)>& make) {
-  Replace(path, [&make](HANDLE file) { return WritePieces(file, make); });
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::wstring fa = FullPath(Wide(a)), fb = FullPath(Wide(b));
   if (CompareStringOrdinal(fa.c_str(), -1, fb.c_str(), -1, TRUE) == CSTR_EQUAL) return true;

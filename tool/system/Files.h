@@ -1,7 +1,6 @@
 #pragma once
 #include <stdint.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,12 +60,6 @@ const size_t CallBytes = 256 << 10;
 // OutputFailedExit, after one line on stderr and with the temporary file gone,
 // when a write, the permissions or the rename fail.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
-// The same for a file made piece by piece: `make` gives each piece to `put` as
-// it is made, and a thread of its own writes it meanwhile. What `make` throws
-// leaves nothing written and goes on.
-using TPutPiece = std::function<void(std::string&& piece)>;
-void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece& put)>& make);
 
 // Whether the two names reach the same file (the same full path, or the same
 // file on disk through another name).

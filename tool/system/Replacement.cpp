@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Files.h"
 #include "output/Console.h"
 #include "base/ToolError.h"
 

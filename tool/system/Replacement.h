@@ -5,7 +5,6 @@
 #include <string>
 
 #include "FileMetadata.h"
-#include "Files.h"
 #include "TemporaryFile.h"
 
 // WriteFileAtomically in steps, for bytes that are made while other work goes
@@ -35,4 +34,5 @@ bool WriteBytes(HANDLE file, const std::string& bytes);
 // What `make` puts, written by a thread of its own while the next piece is
 // made, and flushed to the disk every few megabytes. What `make` throws goes
 // on, once the writing thread is done.
+using TPutPiece = std::function<void(std::string&& piece)>;
 bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make);
