@@ -1,7 +1,7 @@
 // tbx encode: the bytes GetData gives for a list of pieces.
 #include "Commands.h"
 #include "output/Console.h"
-#include "system/Files.h"
+#include "system/Replacement.h"
 #include "plugin/PluginCalls.h"
 #include "plugin/Session.h"
 #include "base/ToolError.h"

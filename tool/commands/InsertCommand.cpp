@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
+#include "system/Replacement.h"
 #include "plugin/Session.h"
 #include "system/Sha256.h"
 #include "base/ToolError.h"

@@ -49,18 +49,6 @@ std::string CopyWithRoom(std::string_view bytes, size_t room, const std::string&
 // cost up to eight times what the same bytes cost in calls of a quarter of one.
 const size_t CallBytes = 256 << 10;
 
-// Replaces the file at `path` with `bytes`, or makes it, so that a failure
-// never leaves a half-written file there: the bytes go to a temporary file in
-// the same folder, which is then renamed over it. Through a link, the file it
-// points to is replaced and the link kept. The new file keeps the old one's
-// attributes and permissions (see FileMetadata.h). A device or a pipe is
-// written straight.
-// Throws TToolError, with nothing written, for a read-only file, a folder, a
-// missing folder or a place it may not write; ends the process with
-// OutputFailedExit, after one line on stderr and with the temporary file gone,
-// when a write, the permissions or the rename fail.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
 // Whether the two names reach the same file (the same full path, or the same
 // file on disk through another name).
 bool SameFile(const std::string& a, const std::string& b);

@@ -7,6 +7,18 @@
 #include "FileMetadata.h"
 #include "TemporaryFile.h"
 
+// Replaces the file at `path` with `bytes`, or makes it, so that a failure
+// never leaves a half-written file there: the bytes go to a temporary file in
+// the same folder, which is then renamed over it. Through a link, the file it
+// points to is replaced and the link kept. The new file keeps the old one's
+// attributes and permissions (see FileMetadata.h). A device or a pipe is
+// written straight.
+// Throws TToolError, with nothing written, for a read-only file, a folder, a
+// missing folder or a place it may not write; ends the process with
+// OutputFailedExit, after one line on stderr and with the temporary file gone,
+// when a write, the permissions or the rename fail.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
 // WriteFileAtomically in steps, for bytes that are made while other work goes
 // on. StartReplacing makes the checks and opens where the bytes go, throwing
 // as WriteFileAtomically does before anything is written. The bytes go into
