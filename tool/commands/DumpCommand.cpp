@@ -10,7 +10,7 @@
 #include "plugin/Session.h"
 #include "system/Sha256.h"
 #include "base/ToolError.h"
-#include "jobs/DumpFiles.h"
+#include "jobs/DumpWriter.h"
 #include "jobs/JobSettings.h"
 #include "jobs/JobStrings.h"
 #include "jobs/Report.h"

@@ -2,7 +2,7 @@
 #include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
-#include "system/Files.h"
+#include "system/Replacement.h"
 #include "plugin/PluginCalls.h"
 #include "plugin/Session.h"
 #include "base/ToolError.h"

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "output/Console.h"
 #include "system/Files.h"
+#include "system/Replacement.h"
 #include "plugin/PluginCalls.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"

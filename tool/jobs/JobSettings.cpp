@@ -69,3 +69,31 @@ void TakePluginAndFile(const std::vector<std::string>& words, TJob* given) {
   given->Plugin = words[0];
   given->File = words[1];
 }
+
+void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
+                    TJobSettings* job) {
+  const std::string unlessForced = "; --force inserts it all the same";
+  if (!force) {
+    if (header.SourceSha256.empty())
+      throw TToolError(dumpName + " does not say the SHA-256 of the file it was made from" + unlessForced);
+    if (header.SourceSha256 != sha)
+      throw TToolError(dumpName + " was made from a file whose SHA-256 is " + header.SourceSha256 + ", and " +
+                       job->File + "'s is " + sha + unlessForced);
+  }
+  if (!job->TextGiven) {
+    if (!header.Table.empty())
+      throw TToolError(dumpName + " was made through the table " + header.Table + "; give it with --table");
+    if (!header.Text.empty()) {
+      std::string error;
+      if (!ViewNamed(header.Text, &job->Text.View, &error)) throw TToolError(dumpName + ": " + error);
+    }
+    return;
+  }
+  if (force) return;
+  const bool table = static_cast<bool>(job->Text.Table);
+  std::string dumped = !header.Table.empty() ? "the table " + header.Table : header.Text;
+  bool differs = !header.Table.empty() ? !table || BaseName(header.Table) != BaseName(job->Text.TableName)
+                                       : !header.Text.empty() && (table || header.Text != job->Text.View.Name);
+  if (differs)
+    throw TToolError(dumpName + " was made through " + dumped + ", not " + CodingName(job->Text) + unlessForced);
+}

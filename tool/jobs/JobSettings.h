@@ -7,6 +7,7 @@
 
 #include "text/TextCoding.h"
 #include "translation/Blocks.h"
+#include "translation/Entry.h"
 #include "translation/Job.h"
 #include "translation/Packing.h"
 
@@ -38,3 +39,10 @@ std::string BaseName(const std::string& path);
 // PLUGIN and FILE from the command line's words: none (from the job) or both.
 // Throws TToolError for any other number.
 void TakePluginAndFile(const std::vector<std::string>& words, TJob* given);
+
+// Throws TToolError, unless `force`, for a dump made from other data than the
+// job's file (whose SHA-256 is `sha`) or through another view or table than
+// the job's. A job that gives neither takes the dump's view. `dumpName` names
+// the dump.
+void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
+                    TJobSettings* job);

@@ -96,6 +96,8 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += LibraryDump(text);
 }
 
+std::string JsonLine(const nlohmann::json& object) { return LibraryDump(object) + "\n"; }
+
 void AppendJsonLine(std::string& out, const nlohmann::json& value) {
   if (!value.is_object()) {
     AppendValue(out, value);

@@ -11,6 +11,9 @@
 // every text view gives, is written here; any other text by the library.
 void AppendJsonString(std::string& out, const std::string& text);
 
+// One JSON object as a line, newline included, written by the library.
+std::string JsonLine(const nlohmann::json& object);
+
 // Appends what JsonLine gives for `value`, newline included. Objects of
 // strings, integers, booleans and nulls are written here; any other value,
 // and any other member of an object, by the library.

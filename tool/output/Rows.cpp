@@ -75,8 +75,6 @@ void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t pos
   SetStringFields(StringFieldsOf(row), style, position, bytes);
 }
 
-std::string JsonLine(const nlohmann::json& object) { return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
-
 void AppendPositionColumns(std::string& line, int64_t position) {
   char hex[MostHexChars];
   line.append(hex, PutHex(hex, static_cast<uint32_t>(position)));

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "JsonText.h"
 #include "text/Views.h"
 
 // How strings are shown: readable rows, or one JSON object per line.
@@ -53,6 +54,3 @@ struct TStringFields {
 };
 TStringFields StringFieldsOf(nlohmann::json& row);
 void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int64_t position, const std::string& bytes);
-
-// One JSON object as a line.
-std::string JsonLine(const nlohmann::json& object);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "output/Console.h"
-#include "Replacement.h"
 #include "base/ToolError.h"
 
 namespace {
@@ -125,32 +124,6 @@ std::wstring FullPath(const std::wstring& path) {
 std::wstring FolderOf(const std::wstring& fullPath) {
   size_t slash = fullPath.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L".\\" : fullPath.substr(0, slash + 1);
-}
-
-namespace {
-
-// WriteFileAtomically, where `write` puts the bytes into the file it is given:
-// false with GetLastError set when that fails.
-void Replace(const std::string& path, const std::function<bool(HANDLE)>& write) {
-  TReplacement replacement = StartReplacing(path);
-  bool written;
-  try {
-    written = write(replacement.Handle);
-  } catch (...) {
-    AbandonReplacing(replacement);
-    throw;
-  }
-  FinishReplacing(replacement, written ? 0 : GetLastError());
-}
-
-}  // namespace
-
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  Replace(path, [&bytes](HANDLE file) { return WriteBytes(file, bytes); });
-}
-
-void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece&)>& make) {
-  Replace(path, [&make](HANDLE file) { return WritePieces(file, make); });
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

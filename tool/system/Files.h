@@ -1,7 +1,6 @@
 #pragma once
 #include <stdint.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,24 +48,6 @@ std::string CopyWithRoom(std::string_view bytes, size_t room, const std::string&
 // Reads and writes go in calls of this size: in Wine, a call of many megabytes
 // cost up to eight times what the same bytes cost in calls of a quarter of one.
 const size_t CallBytes = 256 << 10;
-
-// Replaces the file at `path` with `bytes`, or makes it, so that a failure
-// never leaves a half-written file there: the bytes go to a temporary file in
-// the same folder, which is then renamed over it. Through a link, the file it
-// points to is replaced and the link kept. The new file keeps the old one's
-// attributes and permissions (see FileMetadata.h). A device or a pipe is
-// written straight.
-// Throws TToolError, with nothing written, for a read-only file, a folder, a
-// missing folder or a place it may not write; ends the process with
-// OutputFailedExit, after one line on stderr and with the temporary file gone,
-// when a write, the permissions or the rename fail.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
-// The same for a file made piece by piece: `make` gives each piece to `put` as
-// it is made, and a thread of its own writes it meanwhile. What `make` throws
-// leaves nothing written and goes on.
-using TPutPiece = std::function<void(std::string&& piece)>;
-void WriteFileAtomically(const std::string& path, const std::function<void(const TPutPiece& put)>& make);
 
 // Whether the two names reach the same file (the same full path, or the same
 // file on disk through another name).

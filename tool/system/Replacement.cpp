@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Files.h"
 #include "output/Console.h"
 #include "base/ToolError.h"
 
@@ -165,4 +166,26 @@ void AbandonReplacing(TReplacement& r) {
   if (r.Straight) CloseHandle(r.Handle);
   else DiscardTemporary(r.Temporary);
   r.Handle = INVALID_HANDLE_VALUE;
+}
+
+namespace {
+
+// WriteFileAtomically, where `write` puts the bytes into the file it is given:
+// false with GetLastError set when that fails.
+void Replace(const std::string& path, const std::function<bool(HANDLE)>& write) {
+  TReplacement replacement = StartReplacing(path);
+  bool written;
+  try {
+    written = write(replacement.Handle);
+  } catch (...) {
+    AbandonReplacing(replacement);
+    throw;
+  }
+  FinishReplacing(replacement, written ? 0 : GetLastError());
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  Replace(path, [&bytes](HANDLE file) { return WriteBytes(file, bytes); });
 }

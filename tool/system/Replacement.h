@@ -5,8 +5,19 @@
 #include <string>
 
 #include "FileMetadata.h"
-#include "Files.h"
 #include "TemporaryFile.h"
+
+// Replaces the file at `path` with `bytes`, or makes it, so that a failure
+// never leaves a half-written file there: the bytes go to a temporary file in
+// the same folder, which is then renamed over it. Through a link, the file it
+// points to is replaced and the link kept. The new file keeps the old one's
+// attributes and permissions (see FileMetadata.h). A device or a pipe is
+// written straight.
+// Throws TToolError, with nothing written, for a read-only file, a folder, a
+// missing folder or a place it may not write; ends the process with
+// OutputFailedExit, after one line on stderr and with the temporary file gone,
+// when a write, the permissions or the rename fail.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // WriteFileAtomically in steps, for bytes that are made while other work goes
 // on. StartReplacing makes the checks and opens where the bytes go, throwing
@@ -35,4 +46,5 @@ bool WriteBytes(HANDLE file, const std::string& bytes);
 // What `make` puts, written by a thread of its own while the next piece is
 // made, and flushed to the disk every few megabytes. What `make` throws goes
 // on, once the writing thread is done.
+using TPutPiece = std::function<void(std::string&& piece)>;
 bool WritePieces(HANDLE file, const std::function<void(const TPutPiece&)>& make);

@@ -72,6 +72,7 @@ TEST(JsonTextTest, LinesAreWrittenAsTheLibraryWritesThem) {
     std::string out;
     AppendJsonLine(out, value);
     EXPECT_EQ(out, Library(value) + "\n");
+    EXPECT_EQ(JsonLine(value), out);
   }
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+
+#include "DumpFormat.h"
+#include "EntriesReady.h"
+#include "translation/Entry.h"
+
+// Writes a dump into `file` while its entries are read: header() once, on
+// the calling thread, and entryAt(i, &entry), which fills the i-th entry
+// into one whose storage it may reuse, once for each i below the count that
+// `ready` comes to, from several other threads at once. Returns 0, or GetLastError
+// of the write that failed. Abandoned, it stops at an entry's end.
+DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader()>& header, TEntriesReady& ready,
+                const std::function<void(size_t, TEntry*)>& entryAt);
