@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../formats/ControlSequenceTable.h"
+#include "formats/ControlSequenceTable.h"
 #include "tests/support/Bytes.h"
 
 namespace {

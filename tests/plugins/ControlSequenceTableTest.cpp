@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../formats/ControlSequenceTable.h"
+#include "formats/ControlSequenceTable.h"
 #include "tests/support/ControlSequenceWalk.h"
 #include "tests/support/XorShift.h"
 

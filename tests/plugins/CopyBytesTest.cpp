@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../runtime/CopyBytes.h"
+#include "runtime/CopyBytes.h"
 #include "host/GuardedData.h"
 
 namespace {

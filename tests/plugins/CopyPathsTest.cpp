@@ -6,7 +6,7 @@
 
 #include "tests/support/Bytes.h"
 #include "PluginFixture.h"
-#include "../../runtime/Processor.h"
+#include "runtime/Processor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tests/support/Bytes.h"
 #include "FormatCheck.h"
 #include "tests/support/ControlSequenceWalk.h"
-#include "../../formats/MessageLength.h"
+#include "formats/MessageLength.h"
 #include "host/GuardedData.h"
 #include "tests/support/XorShift.h"
 

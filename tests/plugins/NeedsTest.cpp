@@ -1,7 +1,7 @@
 // The list operations and string rules, run in this program over the stand-in.
-#include "../../needs/Join.h"
-#include "../../needs/Needs.h"
-#include "../../runtime/RuntimeError.h"
+#include "needs/Join.h"
+#include "needs/Needs.h"
+#include "runtime/RuntimeError.h"
 #include "PluginFixture.h"
 
 void BindInHostAllocator();

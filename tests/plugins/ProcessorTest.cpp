@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../runtime/Processor.h"
+#include "runtime/Processor.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "../../runtime/Memory.h"
-#include "../../runtime/RuntimeError.h"
+#include "runtime/Memory.h"
+#include "runtime/RuntimeError.h"
 #include "host/HostMemory.h"
 
 [[noreturn]] void RuntimeErrorStop(uint32_t error, uintptr_t address) {

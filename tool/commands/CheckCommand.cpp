@@ -145,9 +145,9 @@ int RunCheck(const TPluginOptions& options, const TCheckOptions& check) {
 // CLI11's own checks of a number say "not in range 0 to 1.8e308".
 const CLI::Validator PositionCount(
     [](std::string& text) -> std::string {
-      bool digits = !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
-      long long n = digits ? std::stoll(text) : 0;
-      return n >= 1 && n <= INT32_MAX ? "" : "wants a count from 1 to 2147483647, not '" + text + "'";
+      int64_t n = 0;
+      const bool decimal = text.find_first_not_of("0123456789") == std::string::npos;
+      return decimal && ParseNumber(text, 1, INT32_MAX, &n) ? "" : "wants a count from 1 to 2147483647, not '" + text + "'";
     },
     "N");
 

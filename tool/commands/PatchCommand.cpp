@@ -9,6 +9,7 @@
 #include "plugin/PluginCalls.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 #include "plugin/ReadBack.h"
 #include "jobs/JobSettings.h"

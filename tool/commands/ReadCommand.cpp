@@ -6,6 +6,7 @@
 #include "plugin/Pieces.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 
 namespace {

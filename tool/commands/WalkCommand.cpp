@@ -9,6 +9,7 @@
 #include "output/Rows.h"
 #include "plugin/Session.h"
 #include "plugin/StringExtent.h"
+#include "base/Numbers.h"
 #include "base/ToolError.h"
 
 namespace {

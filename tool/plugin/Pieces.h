@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Numbers.h"  // ParsePosition, which lived here
 #include "text/Views.h"
 
 // One node of a list the tool hands to GetData.

@@ -1,6 +1,6 @@
 // JSON lines written by the tool's own fast path: byte for byte what the
 // library writes with the tool's settings, for every kind of text.
-#include "../../../tool/output/JsonText.h"
+#include "tool/output/JsonText.h"
 
 #include <gtest/gtest.h>
 
