@@ -151,18 +151,13 @@ const CLI::Validator PositionCount(
     },
     "N");
 
-struct TCheckArguments {
-  TPluginOptions Plugin;
-  TCheckOptions Check;
-};
-
 }  // namespace
 
 TCommand AddCheckCommand(CLI::App& app) {
-  auto options = std::make_shared<TCheckArguments>();
-  CLI::App* command = app.add_subcommand("check", "what a host relies on, one PASS or FAIL line each");
-  AddPluginOptions(command, options->Plugin, true);
-  command->add_option("FILE", options->Check.File, "data to read at every position (default: built-in sample)");
-  command->add_option("--positions", options->Check.Positions, "sample this many positions evenly")->check(PositionCount);
-  return {command, [options] { return RunCheck(options->Plugin, options->Check); }};
+  auto options = std::make_shared<TWithPlugin<TCheckOptions>>();
+  CLI::App* command = AddPluginCommand(app, "check", "what a host relies on, one PASS or FAIL line each",
+                                       options->Plugin);
+  command->add_option("FILE", options->Own.File, "data to read at every position (default: built-in sample)");
+  command->add_option("--positions", options->Own.Positions, "sample this many positions evenly")->check(PositionCount);
+  return {command, [options] { return RunCheck(options->Plugin, options->Own); }};
 }

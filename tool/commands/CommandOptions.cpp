@@ -22,6 +22,13 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, con
       ->default_str("latin1");
 }
 
+CLI::App* AddPluginCommand(CLI::App& app, const char* name, const char* help, TPluginOptions& options,
+                           const char* viewOption) {
+  CLI::App* command = app.add_subcommand(name, help);
+  AddPluginOptions(command, options, true, viewOption);
+  return command;
+}
+
 // PLUGIN and FILE may come from --job; the other settings too.
 CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help, TTranslateOptions& options) {
   CLI::App* command = app.add_subcommand(name, help);

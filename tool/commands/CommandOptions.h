@@ -13,6 +13,17 @@
 // view under the name `viewOption`.
 void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, const char* viewOption = "--text");
 
+// The subcommand `name` of a command that drives a plug-in and shows rows.
+CLI::App* AddPluginCommand(CLI::App& app, const char* name, const char* help, TPluginOptions& options,
+                           const char* viewOption = "--text");
+
+// What a command's run keeps: the plug-in's options beside the command's own.
+template <class TOwn>
+struct TWithPlugin {
+  TPluginOptions Plugin;
+  TOwn Own;
+};
+
 // dump and insert: the strings of a job out to a PO or CSV file, and their
 // translations back in. The settings come from a job file under the command line.
 struct TTranslateOptions {

@@ -44,8 +44,7 @@ struct TEncodeOptions {
 
 TCommand AddEncodeCommand(CLI::App& app) {
   auto options = std::make_shared<TEncodeOptions>();
-  CLI::App* command = app.add_subcommand("encode", "the bytes GetData gives for a list of pieces");
-  AddPluginOptions(command, options->Plugin, true);
+  CLI::App* command = AddPluginCommand(app, "encode", "the bytes GetData gives for a list of pieces", options->Plugin);
   command
       ->add_option("PIECE", options->Pieces,
                    "hex, @FILE, - (empty), a:TEXT (UTF-8), u:TEXT (UTF-16LE), t:TEXT (in the --text view); TEXT may hold escapes")

@@ -67,18 +67,13 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   return FindPointers(context, layout, positions);
 }
 
-struct TFindArguments {
-  TPluginOptions Plugin;
-  TFindOptions Find;
-};
-
 }  // namespace
 
 TCommand AddFindCommand(CLI::App& app) {
-  auto options = std::make_shared<TFindArguments>();
-  TFindOptions& find = options->Find;
-  CLI::App* command = app.add_subcommand("find", "strings that hold a text, pointers to positions, pointer tables");
-  AddPluginOptions(command, options->Plugin, true, "--view");  // here --text is the text to look for
+  auto options = std::make_shared<TWithPlugin<TFindOptions>>();
+  TFindOptions& find = options->Own;
+  CLI::App* command = AddPluginCommand(app, "find", "strings that hold a text, pointers to positions, pointer tables",
+                                       options->Plugin, "--view");  // here --text is the text to look for
   command->add_option("FILE", find.File, "the data")->required();
   CLI::Option* text = command->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
   command->add_flag("--all", find.All, "every such position, tails and strings that would not write back too")
@@ -92,5 +87,5 @@ TCommand AddFindCommand(CLI::App& app) {
   command->add_option("--max", find.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
       ->needs(tables);
   command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
-  return {command, [options] { return RunFind(options->Plugin, options->Find); }};
+  return {command, [options] { return RunFind(options->Plugin, options->Own); }};
 }

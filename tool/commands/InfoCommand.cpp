@@ -75,7 +75,7 @@ int RunInfo(const TPluginOptions& options) {
 
 TCommand AddInfoCommand(CLI::App& app) {
   auto options = std::make_shared<TPluginOptions>();
-  CLI::App* command = app.add_subcommand("info", "the plug-in's exports, imports, constants and allocator");
-  AddPluginOptions(command, *options, true);
+  CLI::App* command = AddPluginCommand(app, "info", "the plug-in's exports, imports, constants and allocator",
+                                       *options);
   return {command, [options] { return RunInfo(*options); }};
 }

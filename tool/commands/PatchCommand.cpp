@@ -100,23 +100,18 @@ int RunPatch(const TPluginOptions& options, const TPatchOptions& patch) {
   return DoneExit;
 }
 
-struct TPatchArguments {
-  TPluginOptions Plugin;
-  TPatchOptions Patch;
-};
-
 }  // namespace
 
 TCommand AddPatchCommand(CLI::App& app) {
-  auto options = std::make_shared<TPatchArguments>();
-  TPatchOptions& patch = options->Patch;
-  CLI::App* command = app.add_subcommand("patch", "a copy of a file with encoded pieces written at a position");
-  AddPluginOptions(command, options->Plugin, true);
+  auto options = std::make_shared<TWithPlugin<TPatchOptions>>();
+  TPatchOptions& patch = options->Own;
+  CLI::App* command = AddPluginCommand(app, "patch", "a copy of a file with encoded pieces written at a position",
+                                       options->Plugin);
   command->add_option("FILE", patch.File, "the data")->required();
   command->add_option("POS", patch.Position, "where the bytes go")->required();
   command->add_option("PIECE", patch.Pieces, "as for encode")->required();
   command->add_option("-o", patch.Output, "the file to write");
   command->add_flag("--in-place", patch.InPlace, "allow writing over FILE itself");
   command->add_option("--fill", patch.Fill, "fill the rest of a longer old string with this byte (hex, e.g. 00)");
-  return {command, [options] { return RunPatch(options->Plugin, options->Patch); }};
+  return {command, [options] { return RunPatch(options->Plugin, options->Own); }};
 }

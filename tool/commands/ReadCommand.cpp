@@ -45,8 +45,7 @@ struct TReadOptions {
 
 TCommand AddReadCommand(CLI::App& app) {
   auto options = std::make_shared<TReadOptions>();
-  CLI::App* command = app.add_subcommand("read", "the string at each position");
-  AddPluginOptions(command, options->Plugin, true);
+  CLI::App* command = AddPluginCommand(app, "read", "the string at each position", options->Plugin);
   command->add_option("FILE", options->File, "the data")->required();
   command->add_option("POS", options->Positions, "positions, decimal or 0x hex")->required();
   return {command, [options] { return RunRead(options->Plugin, options->File, options->Positions); }};

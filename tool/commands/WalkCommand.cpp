@@ -100,8 +100,7 @@ struct TWalkOptions {
 
 TCommand AddWalkCommand(CLI::App& app) {
   auto options = std::make_shared<TWalkOptions>();
-  CLI::App* command = app.add_subcommand("walk", "the strings laid end to end");
-  AddPluginOptions(command, options->Plugin, true);
+  CLI::App* command = AddPluginCommand(app, "walk", "the strings laid end to end", options->Plugin);
   command->add_option("FILE", options->File, "the data")->required();
   command->add_option("--from", options->From, "the first position (default 0)");
   command->add_option("--to", options->To, "stop at this position (default: the end)");
