@@ -421,17 +421,20 @@ TEST(DumpInsertPiecesTest, ADumpOfManyPiecesHoldsEveryStringInOrder) {
 }
 
 // The dump's file is made before its strings are read: a plug-in that ends
-// the process meanwhile leaves neither it nor its temporary file behind.
-TEST(DumpInsertPiecesTest, APluginThatEndsTheProcessLeavesNoDump) {
+// the process meanwhile, or that turns out to be no library at all, leaves
+// neither it nor its temporary file behind.
+TEST(DumpInsertPiecesTest, APluginThatFailsLeavesNoDump) {
   const std::vector<std::pair<const char*, DWORD>> cases = {
       {"CrashInGetStrings", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
       {"DoubleFree", static_cast<DWORD>(PluginStoppedExit)},
+      {nullptr, static_cast<DWORD>(BadInputExit)},
   };
   for (const auto& [plugin, exitCode] : cases) {
-    SCOPED_TRACE(plugin);
-    TWorkFolder work;
+    SCOPED_TRACE(plugin ? plugin : "no library");
+    TWorkFolder work, plugins(L"plugins");
     const std::wstring data = work.Write(L"data.bin", ::Hex("02 41 00 42 00"));
-    TToolRun run = RunTool({L"dump", FaultyFile(plugin), data, L"--at", L"0", L"-o", work.Path(L"strings.po")});
+    const std::wstring file = plugin ? FaultyFile(plugin) : plugins.Write(L"text.tbx", "not a library");
+    TToolRun run = RunTool({L"dump", file, data, L"--at", L"0", L"-o", work.Path(L"strings.po")});
     EXPECT_EQ(run.ExitCode, exitCode) << run.Err;
     EXPECT_EQ(work.Names(), std::vector<std::wstring>{L"data.bin"});
   }
