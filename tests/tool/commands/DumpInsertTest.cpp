@@ -303,6 +303,73 @@ TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
             ToHex(::Hex("08 4C 00 69 00 7B 00 6E 00 65 00 7D 00 20 00 31 00")));
 }
 
+// Two strings end to end, the last of them run by its count past the end of
+// the data, walked through utf16le.
+struct TTwoStrings {
+  TWorkFolder Work;
+  std::string Data;
+  std::wstring File;
+
+  explicit TTwoStrings(const char* bytes) : Data(::Hex(bytes)), File(Work.Write(L"game.bin", Data)) {}
+
+  TToolRun Run(const wchar_t* command, std::vector<std::wstring> tail) const {
+    std::vector<std::wstring> arguments = {command, PluginFile("CountedWide"), File, L"--walk", L"0..", L"--text",
+                                           L"utf16le"};
+    arguments.insert(arguments.end(), tail.begin(), tail.end());
+    return RunTool(arguments);
+  }
+};
+
+TEST(DumpInsertCutTest, AStringCutByTheEndOfTheDataIsMarkedAndInsertsBackAsItWas) {
+  TTwoStrings game("02 41 00 42 00 03 43 00 44 00");
+  TToolRun dump = game.Run(L"dump", {L"-o", game.Work.Path(L"strings.po")});
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  EXPECT_NE(dump.Out.find(": 2 strings, 1 cut by the end of the data,"), std::string::npos) << dump.Out;
+  const std::string po = game.Work.Read(L"strings.po");
+  const size_t cut = po.find("#, cut-by-end-of-data");
+  EXPECT_GT(cut, po.find("msgctxt \"0x00000000\"")) << po;
+  EXPECT_LT(cut, po.find("msgctxt \"0x00000005\"")) << po;
+  EXPECT_EQ(po.find("#, cut-by-end-of-data", cut + 1), std::string::npos) << po;
+  const TDump entries = ReadDump(po, false);
+  ASSERT_EQ(entries.Entries.size(), 2u);
+  EXPECT_FALSE(entries.Entries[0].Cut);
+  EXPECT_TRUE(entries.Entries[1].Cut);
+
+  TToolRun insert = game.Run(L"insert", {game.Work.Path(L"strings.po"), L"-o", game.Work.Path(L"out.bin")});
+  ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+  EXPECT_EQ(ToHex(game.Work.Read(L"out.bin")), ToHex(game.Data));
+}
+
+// A fuzzy translation goes in with --fuzzy only; one that is not goes in either way.
+TEST(DumpInsertFuzzyTest, AFuzzyTranslationIsWrittenOnlyWithFuzzy) {
+  TTwoStrings game("02 41 00 42 00 02 43 00 44 00");
+  TToolRun dump = game.Run(L"dump", {L"-o", game.Work.Path(L"strings.po")});
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  ASSERT_EQ(entries.Entries.size(), 2u);
+  entries.Entries[0].Translation = "ab";
+  entries.Entries[0].Fuzzy = true;
+  entries.Entries[1].Translation = "cd";
+  const std::string po = WritePo(entries);
+  ASSERT_NE(po.find("#, fuzzy\nmsgctxt \"0x00000000\""), std::string::npos) << po;
+  game.Work.Write(L"translated.po", po);
+  const struct {
+    std::vector<std::wstring> Options;
+    const char* Out;
+  } cases[] = {
+      {{}, "02 41 00 42 00 02 63 00 64 00"},
+      {{L"--fuzzy"}, "02 61 00 62 00 02 63 00 64 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Options.empty() ? "without --fuzzy" : "with --fuzzy");
+    std::vector<std::wstring> tail = {game.Work.Path(L"translated.po"), L"-o", game.Work.Path(L"out.bin")};
+    tail.insert(tail.end(), c.Options.begin(), c.Options.end());
+    TToolRun insert = game.Run(L"insert", tail);
+    ASSERT_EQ(insert.ExitCode, 0u) << insert.Err;
+    EXPECT_EQ(ToHex(game.Work.Read(L"out.bin")), c.Out);
+  }
+}
+
 // A dump too large for one piece is written piece by piece while it is made
 // (and, behind a table, while its strings are read): every string once, in
 // order, in PO and CSV, and it inserts back to the file.
@@ -354,17 +421,20 @@ TEST(DumpInsertPiecesTest, ADumpOfManyPiecesHoldsEveryStringInOrder) {
 }
 
 // The dump's file is made before its strings are read: a plug-in that ends
-// the process meanwhile leaves neither it nor its temporary file behind.
-TEST(DumpInsertPiecesTest, APluginThatEndsTheProcessLeavesNoDump) {
+// the process meanwhile, or that turns out to be no library at all, leaves
+// neither it nor its temporary file behind.
+TEST(DumpInsertPiecesTest, APluginThatFailsLeavesNoDump) {
   const std::vector<std::pair<const char*, DWORD>> cases = {
       {"CrashInGetStrings", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
       {"DoubleFree", static_cast<DWORD>(PluginStoppedExit)},
+      {nullptr, static_cast<DWORD>(BadInputExit)},
   };
   for (const auto& [plugin, exitCode] : cases) {
-    SCOPED_TRACE(plugin);
-    TWorkFolder work;
+    SCOPED_TRACE(plugin ? plugin : "no library");
+    TWorkFolder work, plugins(L"plugins");
     const std::wstring data = work.Write(L"data.bin", ::Hex("02 41 00 42 00"));
-    TToolRun run = RunTool({L"dump", FaultyFile(plugin), data, L"--at", L"0", L"-o", work.Path(L"strings.po")});
+    const std::wstring file = plugin ? FaultyFile(plugin) : plugins.Write(L"text.tbx", "not a library");
+    TToolRun run = RunTool({L"dump", file, data, L"--at", L"0", L"-o", work.Path(L"strings.po")});
     EXPECT_EQ(run.ExitCode, exitCode) << run.Err;
     EXPECT_EQ(work.Names(), std::vector<std::wstring>{L"data.bin"});
   }
@@ -375,10 +445,16 @@ struct TBadInput {
   const char* Name;
   const char* Command;                                           // dump or insert
   std::function<std::vector<std::wstring>(const TGame&)> Arguments;  // after PLUGIN FILE, before -o
-  const char* Error;                                             // a part of the line
+  std::string Error;                                             // a part of the line
 };
 
 void PrintTo(const TBadInput& c, std::ostream* out) { *out << c.Name; }
+
+// The game file of the bad input, known before it is written.
+const TGameFile& Game() {
+  static const TGameFile game = MakeGameFile("CountedWide");
+  return game;
+}
 
 class DumpInsertBadInputTest : public ::testing::TestWithParam<TBadInput> {};
 
@@ -431,6 +507,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 })});
                   },
                   "the entry at 0x00100000 lies outside the data"},
+        // The greatest position a dump can hold reads as one, in PO and CSV.
+        TBadInput{"EntryAtTheLimitOfPositions", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  po += "\nmsgctxt \"0x7fffffff\"\nmsgid \"x\"\nmsgstr \"y\"\n";
+                                })});
+                  },
+                  "the entry at 0x7fffffff lies outside the data"},
+        TBadInput{"CsvEntryAtTheLimitOfPositions", "insert",
+                  [](const TGame& g) {
+                    TDump dump = ReadDump(g.Work.Read(L"strings.po"), false);
+                    return With(Blocks(g), {g.Work.Write(L"changed.csv", WriteCsv(dump) + "2147483647,x,y,,\r\n")});
+                  },
+                  "the entry at 0x7fffffff lies outside the data"},
         TBadInput{"EntryThatIsNoStringOfTheJob", "insert",
                   [](const TGame& g) {
                     return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
@@ -450,6 +540,14 @@ INSTANTIATE_TEST_SUITE_P(
                     return With(Blocks(g), {L"--space", Wide(Hex(g.File.Walked[1]) + "..") , g.Work.Path(L"strings.po")});
                   },
                   "which stays where it is"},
+        // A walked string given again with --at: both blocks are named.
+        TBadInput{"AtAStringOfAWalk", "insert",
+                  [](const TGame& g) {
+                    const std::wstring at = Wide(Hex(g.File.Walked[1]));
+                    return std::vector<std::wstring>{L"--walk", Wide(g.File.Walk), L"--at", at, L"--text", L"utf16le",
+                                                     L"--space", at + L"..", g.Work.Path(L"strings.po")};
+                  },
+                  "tbx: blocks overlap: --walk " + Game().Walk + " and --at " + Hex(Game().Walked[1]) + " share "},
         TBadInput{"SpaceOverTheTable", "insert",
                   [](const TGame& g) { return With(Blocks(g), {L"--space", L"0x0..0x10", g.Work.Path(L"strings.po")}); },
                   "of the table of --pointers"},
@@ -476,6 +574,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                      g.Work.Path(L"strings.po")};
                   },
                   "bad.json: line 2"},
+        TBadInput{"FillThatIsNoByte", "insert",
+                  [](const TGame& g) { return With(Blocks(g), {L"--fill", L"0g", g.Work.Path(L"strings.po")}); },
+                  "bad --fill '0g'"},
+        TBadInput{"JobWithAFillThatIsNoByte", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {L"--job", g.Work.Write(L"fill.json", R"({"fill": "0g"})"),
+                                            g.Work.Path(L"strings.po")});
+                  },
+                  "'0g': one byte as two hex digits"},
         TBadInput{"DumpOfOtherData", "insert",
                   [](const TGame& g) {
                     return With(Blocks(g), {ChangedDump(g, [](std::string& po) {

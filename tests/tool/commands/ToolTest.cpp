@@ -5,6 +5,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/BadInputLine.h"
+#include "host/WideText.h"
 
 using namespace std::string_literals;
 using nlohmann::json;
@@ -142,6 +143,16 @@ TEST(BadInputTest, OneLineOnStderrAndExitCodeTwo) {
     SCOPED_TRACE(c.Says);
     ExpectOneLineOfBadInput(RunTool(c.Arguments), c.Says);
   }
+}
+
+// The whole line, as Windows words the cause, without its full stop.
+TEST(BadInputTest, TheLineOfAMissingFileIsWhole) {
+  TWorkFolder work;
+  const std::wstring missing = work.Path(L"missing.bin");
+  TToolRun run = RunTool({L"walk", PluginFile("CountedWide"), missing});
+  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(BadInputExit));
+  EXPECT_EQ(run.Err, "tbx: cannot open " + Utf8(missing) + ": File not found\n");
+  EXPECT_EQ(run.Out, "");
 }
 
 // Outside check the plug-in runs in tbx's own process: a crash there ends it,

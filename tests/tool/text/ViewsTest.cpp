@@ -28,6 +28,8 @@ TEST(ViewsTest, ShowsWhatAViewCannotShowAsEscapes) {
       {"utf8", "C2 85 F0 9F 98 80", "\\xc2\\x85\U0001F600"},
       {"utf16le", "41 00 3D D8 00 DE 00 D8 41 00 09 00 01 00 00 DC 42", "A\U0001F600\\x00\\xd8A\\t\\x01\\x00\\x00\\xdc\\x42"},
       {"utf16be", "00 41 D8 3D DE 00 00 0A 04 2F 00", "A\U0001F600\\n\u042f\\x00"},
+      {"utf16le", "3D D8 00 DE", "\U0001F600"},  // a pair that ends the bytes
+      {"utf16be", "D8 3D DE 00", "\U0001F600"},
       {"hex", "00 AB FF", "00abff"},
       // ED 40 decodes, but encodes back as FA 5C: shown as its bytes.
       {"cp932", "82 A0 41 5C 0A ED 40 B1 82", "\u3042A\\\\\\n\\xed@\uff71\\x82"},

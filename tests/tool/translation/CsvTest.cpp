@@ -73,6 +73,7 @@ TEST(CsvTest, AMalformedRecordGivesItsLineAndWhatIsWrong) {
       {head + "1,a \"b\",c\n", "2: a quote inside a field that does not start with one; quote the field and double the quote"},
       {head + "1,a\n", "2: 2 fields; the first row has 3"},
       {head + "1,a,b,c\n", "2: 4 fields; the first row has 3"},
+      {"position,original,translation\r\n1,\"a\rb\",x\r\n2,a,b,c\r\n", "4: 4 fields; the first row has 3"},  // a lone CR ends a line
       {head + "\n\n1,a,b\r\n0x1g,a,b\n", "5: position '0x1g' is not a position: 0x hex or decimal"},
       {head + "1,a,b\n0x1,a,b\n", "3: position 0x00000001 again; it is also on line 2"},
       {head + "1,a,\xe9t\xe9\n", "2: not UTF-8 text: save the CSV as UTF-8"},

@@ -90,7 +90,7 @@ TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
       "  msgctxt \"4\"\r\n"
       "msgid \"\"\r\n"
       "\"wr\" \"apped\"\r\n"
-      "\"\\x41\\101\\1\\a\\'\\?\"\r\n"
+      "\"\\x41\\101\\1\\a\\'\\?\\0014\"\r\n"
       "msgstr\t\"\"\r\n"
       "#~ msgctxt \"0x9\"\r\n"
       "#~ msgid \"gone\"\r\n"
@@ -106,7 +106,7 @@ TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
   ASSERT_EQ(dump.Entries.size(), 2u);
   const TEntry& first = dump.Entries[0];
   EXPECT_EQ(first.Position, 4);
-  EXPECT_EQ(first.Text, "wrappedAA\x01\a'?");
+  EXPECT_EQ(first.Text, "wrappedAA\x01\a'?\x01" "4") << "an octal escape ends after three digits";
   EXPECT_FALSE(first.Translation);
   EXPECT_FALSE(first.Fuzzy) << "fuzzy means nothing without a translation";
   EXPECT_EQ(first.Extent, 1u);
