@@ -1,5 +1,5 @@
-// The index built from the control sequence table while compiling, and the
-// branch-free lookup that reads it.
+// The index built from the control sequence table while compiling, the
+// branch-free lookup that reads it, and the 32-byte scan that relies on both.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../formats/ControlSequenceTable.h"
+#include "../../formats/MessageLength.h"
+#include "host/GuardedData.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ControlSequenceWalk.h"
 #include "tests/support/XorShift.h"
@@ -92,6 +93,59 @@ TEST(ControlSequenceSpanWithin, AgreesWithWalkOnTableLikeBytes) {
     if (entry) met[entry - ControlSequenceTable] = true;
   }
   for (uint32_t i = 0; i < ControlSequenceCount; ++i) EXPECT_TRUE(met[i]) << "entry " << i << " never met";
+}
+
+// The message at the start of `bytes` by the plain walk of the table.
+size_t Walk(const std::string& bytes) {
+  const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t cursor = 0;
+  while (cursor < bytes.size()) {
+    if (at[cursor] == 0) return cursor + 1;
+    const TControlSequence* entry = FindControlSequenceByWalk(at + cursor, static_cast<uint32_t>(bytes.size() - cursor));
+    cursor += entry ? entry->Length : 1;
+  }
+  return bytes.size();
+}
+
+// The 32-byte scan looks up every 0x1A of a step at once and marks what the
+// sequences cover, into the next step too. Each case stands after 0 to 40 text
+// bytes, so that it meets every place in a step and every step boundary, and
+// has text after it, so that the steps, not the byte loop at the data's end,
+// read it.
+TEST(MessageScans, SixteenByteScanAtEveryPlaceInAStep) {
+  ASSERT_TRUE(DetectSse2()) << "this machine cannot run the 16-byte scan";
+  const std::string cases[] = {
+      // The 0x1A that closes entries 21 and 135 would begin entry 0.
+      Entry(21) + Hex("05 00 00 00 00 41 00"),
+      Entry(135) + Hex("05 00 00 00 00 41 00"),
+      // ... or begins nothing, or a sequence of 7 whose zero bytes then end the message.
+      Entry(21) + Hex("07 00 00 03 00 14 00"),
+      Entry(135) + Entry(21) + Entry(0) + Hex("41 00"),
+      // Zero bytes inside sequences, back to back, one of them the last.
+      Entry(0) + Entry(138) + Entry(147) + Entry(106) + Hex("00"),
+      Entry(188) + Entry(130) + Hex("00"),
+      // Unlisted runs: their zero byte ends the message.
+      Hex("1A 05 00 00 03 00") + Entry(0),
+      Hex("1A 06 00 00 00 00 00"),
+      Hex("1A 05 01 41 42 00"),
+      // Text first, then a zero byte before any 0x1A of the step.
+      Hex("41 42 00") + Entry(0),
+  };
+  const std::string text = Pattern(80);
+  for (const std::string& shape : cases) {
+    for (size_t before = 0; before <= 40; ++before) {
+      std::string bytes;
+      for (size_t k = 0; k < before; ++k) bytes += static_cast<char>(0x20 + (text[k] & 0x3F));
+      bytes += shape;
+      bytes += std::string(48, 'z');
+      GuardedData data(bytes);
+      const uint32_t size = static_cast<uint32_t>(data.Size());
+      ASSERT_EQ(MessageLengthWide<ControlSequenceLengthAt>(data.Data(), size), Walk(bytes))
+          << ToHex(shape) << " after " << before << " bytes";
+      ASSERT_EQ(MessageLengthWide<ControlSequenceLengthByWalk>(data.Data(), size), Walk(bytes))
+          << ToHex(shape) << " after " << before << " bytes, table walked";
+    }
+  }
 }
 
 }  // namespace
