@@ -223,44 +223,50 @@ constexpr uint32_t Word(const uint8_t* at) {
   return at[0] | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
+constexpr TControlSequenceKey KeyOf(const TControlSequence& entry) {
+  return {Word(entry.Bytes), Word(entry.Bytes + 4)};
+}
+
 constexpr bool Begins(const TControlSequence& longer, const TControlSequence& shorter) {
   for (uint32_t k = 0; k < shorter.Length; ++k)
     if (longer.Bytes[k] != shorter.Bytes[k]) return false;
   return true;
 }
 
-// What FindControlSequence relies on: entries of 5 to 7 bytes that begin with
-// 0x1A and give their length in their second byte, none the beginning of
-// another or listed twice (so at most one matches anywhere), and a slot each.
+// What the lookups rely on: entries of 5 to 7 bytes that begin with 0x1A, give
+// their length in their second byte and hold zero bytes after their end (the
+// Tail), none the beginning of another or listed twice (so at most one matches
+// anywhere), and a slot each.
 constexpr bool TableFitsLookup() {
-  static_assert(ControlSequenceCount < NoControlSequence, "a slot names its entry in one byte");
+  static_assert(ControlSequenceCount < 0xFF, "a slot names its entry in one byte");
   for (uint32_t i = 0; i < ControlSequenceCount; ++i) {
     const TControlSequence& entry = ControlSequenceTable[i];
     if (entry.Length < 5 || entry.Length > 7 || entry.Bytes[0] != 0x1A || entry.Bytes[1] != entry.Length) return false;
+    for (uint32_t k = entry.Length; k < sizeof entry.Bytes; ++k)
+      if (entry.Bytes[k] != 0) return false;
     for (uint32_t j = 0; j < ControlSequenceCount; ++j)
       if (j != i && ControlSequenceTable[j].Length <= entry.Length && Begins(entry, ControlSequenceTable[j]))
         return false;
-    const uint32_t slot = ControlSequenceSlot(Word(entry.Bytes + 1), Word(entry.Bytes + entry.Length - 4));
+    const TControlSequenceKey key = KeyOf(entry);
     for (uint32_t j = 0; j < i; ++j) {
-      const TControlSequence& other = ControlSequenceTable[j];
-      if (ControlSequenceSlot(Word(other.Bytes + 1), Word(other.Bytes + other.Length - 4)) == slot) return false;
+      const TControlSequenceKey other = KeyOf(ControlSequenceTable[j]);
+      if (ControlSequenceSlot(other.Head, other.Tail) == ControlSequenceSlot(key.Head, key.Tail)) return false;
     }
   }
   return true;
 }
 static_assert(TableFitsLookup(), "every entry needs a slot of its own, and at most one may match anywhere");
 
-constexpr TControlSequenceSlots BuildSlots() {
-  TControlSequenceSlots slots{};
-  for (uint8_t& e : slots.Entry) e = NoControlSequence;
+constexpr TControlSequenceIndex BuildIndex() {
+  TControlSequenceIndex index{};
+  for (uint8_t& slot : index.Slot) slot = ControlSequenceCount;
   for (uint32_t i = 0; i < ControlSequenceCount; ++i) {
-    const TControlSequence& entry = ControlSequenceTable[i];
-    slots.Entry[ControlSequenceSlot(Word(entry.Bytes + 1), Word(entry.Bytes + entry.Length - 4))] =
-        static_cast<uint8_t>(i);
+    index.Key[i] = KeyOf(ControlSequenceTable[i]);
+    index.Slot[ControlSequenceSlot(index.Key[i].Head, index.Key[i].Tail)] = static_cast<uint8_t>(i);
   }
-  return slots;
+  return index;
 }
 
 }  // namespace
 
-constexpr TControlSequenceSlots ControlSequenceSlots = BuildSlots();
+constexpr TControlSequenceIndex ControlSequenceIndex = BuildIndex();
