@@ -74,9 +74,9 @@ int RunInsert(const TTranslateOptions& options) {
   }
   TDump dump = takeDump();
   if (!job.Space.Ranges.empty()) CheckSpace(job.Space, size, RangesToKeep(strings, job.Blocks));
-  const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
 
   TInsertReport report;
+  const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath, &report.FuzzySkipped);
   report.Output = output;
   report.OldSize = size;
   report.Strings = static_cast<int64_t>(strings.Strings.size());

@@ -68,6 +68,8 @@ std::string InsertReportText(const TInsertReport& report) {
   std::string text = "wrote " + report.Output + ": " + size + "\n";
   text += Row("strings", std::to_string(report.Strings) + ", " + std::to_string(report.Translated) + " translated" +
                              (report.Unchanged ? ", " + std::to_string(report.Unchanged) + " of them to the same bytes" : ""));
+  if (report.FuzzySkipped)
+    text += Row("fuzzy", std::to_string(report.FuzzySkipped) + " skipped, not written; --fuzzy takes them");
   text += Row("in place", std::to_string(report.InPlace));
   text += Row("moved", std::to_string(report.Moved) +
                            (report.Pointers ? ", " + Count(report.Pointers, "pointer", "pointers") + " rewritten" : ""));
@@ -90,6 +92,7 @@ nlohmann::json InsertReportJson(const TInsertReport& report) {
           {"old_size", report.OldSize},
           {"strings", report.Strings},
           {"translated", report.Translated},
+          {"fuzzy_skipped", report.FuzzySkipped},
           {"unchanged", report.Unchanged},
           {"in_place", report.InPlace},
           {"moved", report.Moved},

@@ -36,6 +36,7 @@ struct TInsertReport {
   int64_t OldSize = 0;      // of FILE
   int64_t Strings = 0;      // of the job
   int64_t Translated = 0;   // entries whose translation was taken
+  int64_t FuzzySkipped = 0; // fuzzy translations left out, without --fuzzy
   int64_t Unchanged = 0;    // translations that give the bytes already there
   int64_t InPlace = 0;
   int64_t Moved = 0;

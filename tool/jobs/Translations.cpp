@@ -7,7 +7,7 @@
 #include "plugin/ReadBack.h"
 
 std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
-                                                       bool fuzzy, const std::string& dumpName) {
+                                                       bool fuzzy, const std::string& dumpName, int64_t* fuzzySkipped) {
   const std::vector<TJobString>& all = strings.Strings;
   std::vector<std::optional<std::string>> translations(all.size());
   size_t next = 0;  // a dump's entries come in the strings' order: the string after the last is tried first
@@ -23,7 +23,9 @@ std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobSt
     if (found == all.size() || all[found].Position != entry.Position)
       throw TToolError(where() + " is no string of the job's blocks; give the blocks the dump was made with");
     next = found + 1;
-    if (entry.Translation && (!entry.Fuzzy || fuzzy)) translations[found] = std::move(entry.Translation);
+    if (!entry.Translation) continue;
+    if (entry.Fuzzy && !fuzzy) ++*fuzzySkipped;
+    else translations[found] = std::move(entry.Translation);
   }
   return translations;
 }

@@ -14,11 +14,11 @@
 
 // Per string of the job, the shown text of its translation, taken out of the
 // dump's entry; none for an untranslated one: no entry, an empty translation
-// cell, or a fuzzy entry unless `fuzzy`. Throws TToolError, naming
-// `dumpName`, for an entry whose position lies outside the data or is no
-// string of the job.
+// cell, or a fuzzy entry unless `fuzzy`; those fuzzy entries are counted in
+// *fuzzySkipped. Throws TToolError, naming `dumpName`, for an entry whose
+// position lies outside the data or is no string of the job.
 std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
-                                                       bool fuzzy, const std::string& dumpName);
+                                                       bool fuzzy, const std::string& dumpName, int64_t* fuzzySkipped);
 
 // The bytes GetData gives for a translation as one piece, the string's
 // terminator put back after it, and what reading them back gives.
