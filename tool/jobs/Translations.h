@@ -41,8 +41,9 @@ struct TInsertStrings {
   std::vector<size_t> ReadsBack;  // per string: of its new bytes, on their own
   std::string Bytes;
 };
-// Counts the translations in *report and adds a problem for each that the
-// plug-in cut. Throws TToolError, naming `dumpName` and the position, for text
+// Counts the translations in *report, adds a problem for each that the
+// plug-in cut, and a warning for each whose control codes (its runs of \xNN
+// escapes) differ from those of the string in `data`. Throws TToolError, naming `dumpName` and the position, for text
 // the coding cannot write. The plug-in's data view is left unset.
 void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_view data, const TJobStrings& strings,
                     const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,
