@@ -35,6 +35,7 @@ struct TTranslateOptions {
   bool InPlace = false;  // insert: OUT may be FILE
   bool Force = false;    // insert: a dump of other data, or through another view
   bool Fuzzy = false;    // insert: fuzzy entries count as translated
+  bool DryRun = false;   // insert: everything but the write
   bool Json = false;     // the closing report as JSON
 };
 

@@ -32,7 +32,8 @@ int RunInsert(const TTranslateOptions& options) {
   TakePluginAndFile(words, &given);
   TJobSettings job = SettingsOf(MergedJob(options.Job, given));
   const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
-  if (output.empty()) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
+  // A dry run writes nothing, so it needs nowhere to write.
+  if (output.empty() && !options.DryRun) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
   TSession session;
   std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
   // The output is made in a copy of the data, made from a mapping of the file
@@ -46,7 +47,7 @@ int RunInsert(const TTranslateOptions& options) {
   const bool fitsTwice = ReadFileBytes(job.File, &file, MappedBytes);
   if (!fitsTwice) read = ReadWholeFile(job.File, room);
   const std::string_view data = fitsTwice ? file.Bytes() : std::string_view(read);
-  if (!options.InPlace && SameFile(job.File, output))
+  if (!options.InPlace && !output.empty() && SameFile(job.File, output))
     throw TToolError("OUT is FILE itself; give --in-place to write over it");
   const int64_t size = static_cast<int64_t>(data.size());
   CheckBlocks(job.Blocks, size);
@@ -74,10 +75,11 @@ int RunInsert(const TTranslateOptions& options) {
   }
   TDump dump = takeDump();
   if (!job.Space.Ranges.empty()) CheckSpace(job.Space, size, RangesToKeep(strings, job.Blocks));
-  const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath);
 
   TInsertReport report;
+  const auto translations = TranslationsOf(dump, strings, size, options.Fuzzy, dumpPath, &report.FuzzySkipped);
   report.Output = output;
+  report.DryRun = options.DryRun;
   report.OldSize = size;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   TInsertStrings places;
@@ -94,13 +96,14 @@ int RunInsert(const TTranslateOptions& options) {
   // What is written is checked meanwhile: the check only reports.
   std::future<void> checking =
       std::async(std::launch::async, [&] { CheckInPlace(session.Plugin, out, places, plan, &report); });
-  WriteFileAtomically(output, out);
+  if (!options.DryRun) WriteFileAtomically(output, out);
   checking.get();
 
   std::stable_sort(report.Problems.begin(), report.Problems.end(),
                    [](const TInsertProblem& a, const TInsertProblem& b) { return a.Position < b.Position; });
   std::string lines;
   for (const std::string& line : strings.Warnings) lines += line + "\n";
+  for (const TInsertProblem& warning : report.Warnings) lines += WarningLine(warning);
   for (const TInsertProblem& problem : report.Problems) lines += ProblemLine(problem);
   if (!lines.empty()) Err(lines);
   Out(options.Json ? JsonLine(InsertReportJson(report)) : InsertReportText(report));
@@ -122,5 +125,6 @@ TCommand AddInsertCommand(CLI::App& app) {
       ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_flag("--force", translate.Force, "insert a dump made from other data or through another view");
   command->add_flag("--fuzzy", translate.Fuzzy, "take fuzzy translations too");
+  command->add_flag("--dry-run", translate.DryRun, "do all but write: the report, warnings and exit code of the run");
   return {command, [options] { return RunInsert(*options); }};
 }

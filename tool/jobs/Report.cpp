@@ -62,17 +62,26 @@ std::string ProblemLine(const TInsertProblem& problem) {
   return "tbx: " + Position(problem.Position) + ": " + problem.Kind + ": " + problem.Why + "\n";
 }
 
+std::string WarningLine(const TInsertProblem& warning) { return "tbx: warning: " + ProblemLine(warning).substr(5); }
+
 std::string InsertReportText(const TInsertReport& report) {
   std::string size = std::to_string(report.Size) + " bytes";
   if (report.Size != report.OldSize) size += " (" + std::to_string(report.OldSize) + " before)";
-  std::string text = "wrote " + report.Output + ": " + size + "\n";
+  std::string text = report.DryRun ? "dry run, nothing written: would write " +
+                                         (report.Output.empty() ? std::string("the output") : report.Output) + ": " + size + "\n"
+                                   : "wrote " + report.Output + ": " + size + "\n";
   text += Row("strings", std::to_string(report.Strings) + ", " + std::to_string(report.Translated) + " translated" +
                              (report.Unchanged ? ", " + std::to_string(report.Unchanged) + " of them to the same bytes" : ""));
+  if (report.FuzzySkipped)
+    text += Row("fuzzy", std::to_string(report.FuzzySkipped) + " skipped, not written; --fuzzy takes them");
   text += Row("in place", std::to_string(report.InPlace));
   text += Row("moved", std::to_string(report.Moved) +
                            (report.Pointers ? ", " + Count(report.Pointers, "pointer", "pointers") + " rewritten" : ""));
   text += Row("not written", std::to_string(report.NotWritten));
   if (report.Cut) text += Row("cut", std::to_string(report.Cut));
+  if (report.ControlCodesDiffer)
+    text += Row("warned", Count(report.ControlCodesDiffer, "translation", "translations") +
+                              " whose control codes differ from the original's");
   text += Row("free bytes", std::to_string(report.FreeBytes) +
                                 (report.FreeBytes ? ", the largest range " + std::to_string(report.LargestFree) : ""));
   if (report.Vacated)
@@ -90,15 +99,18 @@ nlohmann::json InsertReportJson(const TInsertReport& report) {
           {"old_size", report.OldSize},
           {"strings", report.Strings},
           {"translated", report.Translated},
+          {"fuzzy_skipped", report.FuzzySkipped},
           {"unchanged", report.Unchanged},
           {"in_place", report.InPlace},
           {"moved", report.Moved},
           {"not_written", report.NotWritten},
           {"cut", report.Cut},
+          {"control_codes_differ", report.ControlCodesDiffer},
           {"pointers_rewritten", report.Pointers},
           {"free_bytes", report.FreeBytes},
           {"largest_free", report.LargestFree},
           {"vacated", report.Vacated},
           {"filled", report.Filled},
+          {"dry_run", report.DryRun},
           {"problems", problems}};
 }

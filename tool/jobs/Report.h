@@ -36,17 +36,21 @@ struct TInsertReport {
   int64_t OldSize = 0;      // of FILE
   int64_t Strings = 0;      // of the job
   int64_t Translated = 0;   // entries whose translation was taken
+  int64_t FuzzySkipped = 0; // fuzzy translations left out, without --fuzzy
   int64_t Unchanged = 0;    // translations that give the bytes already there
   int64_t InPlace = 0;
   int64_t Moved = 0;
   int64_t NotWritten = 0;
   int64_t Cut = 0;          // written, but the plug-in kept less than the translation
+  int64_t ControlCodesDiffer = 0;  // translations warned of
   int64_t Pointers = 0;     // pointers rewritten
   int64_t FreeBytes = 0;    // free space no string took
   int64_t LargestFree = 0;
   int64_t Vacated = 0;      // old bytes no string takes any more
   bool Filled = false;      // and the fill byte took them
+  bool DryRun = false;      // nothing was written; Output may be empty
   std::vector<TInsertProblem> Problems;  // in order of position
+  std::vector<TInsertProblem> Warnings;  // written all the same; in order of position
 };
 
 // The counts of the plan's outcomes, the free space and what was vacated.
@@ -54,5 +58,7 @@ void CountPlan(const TPlan& plan, const std::vector<TStringToPlace>& strings, TI
 
 // "tbx: 0x00000010: not written: needs 14 bytes, and its place has 11"
 std::string ProblemLine(const TInsertProblem& problem);
+// "tbx: warning: 0x00000010: control codes: ..."
+std::string WarningLine(const TInsertProblem& warning);
 std::string InsertReportText(const TInsertReport& report);
 nlohmann::json InsertReportJson(const TInsertReport& report);

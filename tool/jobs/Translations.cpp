@@ -5,9 +5,66 @@
 #include "plugin/PluginCalls.h"
 #include "base/ToolError.h"
 #include "plugin/ReadBack.h"
+#include "text/Escapes.h"
+#include "text/ShownRuns.h"
+
+namespace {
+
+// The character of `shown` (from 1) that holds byte `at` of what the coding
+// writes for it; 0 where a part of the text does not write on its own.
+size_t CharacterOfByte(const TTextCoding& coding, const std::string& shown, size_t at) {
+  const std::vector<size_t> starts = ShownCharacterStarts(shown);
+  // The bytes of the first k characters grow with k: the first k whose bytes
+  // reach past `at`.
+  size_t low = 1, high = starts.size();
+  std::string bytes, error;
+  while (low < high) {
+    const size_t k = low + (high - low) / 2;
+    bytes.clear();
+    if (!WriteText(coding, shown.substr(0, k < starts.size() ? starts[k] : shown.size()), &bytes, &error)) return 0;
+    if (bytes.size() > at) high = k;
+    else low = k + 1;
+  }
+  return low <= starts.size() ? low : 0;
+}
+
+std::string AtCharacter(size_t character) {
+  return character ? " at character " + std::to_string(character) : "";
+}
+
+// Why the bytes the plug-in wrote read back as less than the translation, as
+// far as it shows: a byte that ends a string inside it, a cut, or a change.
+std::string CutCause(const TTextCoding& coding, const std::string& shown, const TTranslated& translated,
+                     const std::string& end) {
+  const std::string& meant = translated.Meant;
+  const std::string& back = translated.ReadsBack;
+  const size_t kept = back.size();
+  const bool prefix = kept < meant.size() && meant.compare(0, kept, back) == 0;
+  if (prefix && kept > 0 && !end.empty() && back.back() == end[0]) {
+    std::string byte = "a zero byte";
+    if (end[0] != '\0') {
+      byte = "the byte ";
+      AppendByteEscape(byte, static_cast<uint8_t>(end[0]));
+      byte += ", which ends a string";
+    }
+    return "the message ends" + AtCharacter(CharacterOfByte(coding, shown, kept - 1)) + ", where the translation has " + byte;
+  }
+  if (prefix) {
+    const size_t lost = CharacterOfByte(coding, shown, kept);
+    return "the plug-in kept the first " + std::to_string(kept) + " bytes" +
+           (lost ? ": the translation is cut at character " + std::to_string(lost) + " of " +
+                       std::to_string(ShownCharacterStarts(shown).size())
+                 : "");
+  }
+  size_t differs = 0;
+  while (differs < kept && differs < meant.size() && back[differs] == meant[differs]) ++differs;
+  return "what reads back differs from the translation" + AtCharacter(CharacterOfByte(coding, shown, differs));
+}
+
+}  // namespace
 
 std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
-                                                       bool fuzzy, const std::string& dumpName) {
+                                                       bool fuzzy, const std::string& dumpName, int64_t* fuzzySkipped) {
   const std::vector<TJobString>& all = strings.Strings;
   std::vector<std::optional<std::string>> translations(all.size());
   size_t next = 0;  // a dump's entries come in the strings' order: the string after the last is tried first
@@ -23,7 +80,9 @@ std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobSt
     if (found == all.size() || all[found].Position != entry.Position)
       throw TToolError(where() + " is no string of the job's blocks; give the blocks the dump was made with");
     next = found + 1;
-    if (entry.Translation && (!entry.Fuzzy || fuzzy)) translations[found] = std::move(entry.Translation);
+    if (!entry.Translation) continue;
+    if (entry.Fuzzy && !fuzzy) ++*fuzzySkipped;
+    else translations[found] = std::move(entry.Translation);
   }
   return translations;
 }
@@ -55,6 +114,17 @@ void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_
     place.Pointers = string.Pointers;
     if (!translations[i]) continue;
     ++report->Translated;
+    // The original as the data holds it, not as the dump says: its control
+    // codes are the ones the game reads.
+    std::string original;
+    plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
+    StringAt(plugin, string.Position, &original);
+    if (!string.End.empty() && !original.empty()) original.pop_back();
+    const std::string differ = EscapeRunsDiffer(ShowBytes(coding, original), *translations[i]);
+    if (!differ.empty()) {
+      ++report->ControlCodesDiffer;
+      report->Warnings.push_back({string.Position, "control codes", differ});
+    }
     TTranslated translated;
     std::string error;
     if (!EncodeTranslation(plugin, coding, *translations[i], string.End, &translated, &error))
@@ -74,7 +144,8 @@ void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_
       report->Problems.push_back({string.Position, "cut",
                                   "the translation gives " + std::to_string(translated.Meant.size()) +
                                       " bytes, but reading back what the plug-in wrote gives " +
-                                      std::to_string(translated.ReadsBack.size())});
+                                      std::to_string(translated.ReadsBack.size()) + ": " +
+                                      CutCause(coding, *translations[i], translated, string.End)});
     }
   }
   for (size_t i = 0; i < places.Places.size(); ++i)

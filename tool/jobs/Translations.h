@@ -14,11 +14,11 @@
 
 // Per string of the job, the shown text of its translation, taken out of the
 // dump's entry; none for an untranslated one: no entry, an empty translation
-// cell, or a fuzzy entry unless `fuzzy`. Throws TToolError, naming
-// `dumpName`, for an entry whose position lies outside the data or is no
-// string of the job.
+// cell, or a fuzzy entry unless `fuzzy`; those fuzzy entries are counted in
+// *fuzzySkipped. Throws TToolError, naming `dumpName`, for an entry whose
+// position lies outside the data or is no string of the job.
 std::vector<std::optional<std::string>> TranslationsOf(TDump& dump, const TJobStrings& strings, int64_t dataSize,
-                                                       bool fuzzy, const std::string& dumpName);
+                                                       bool fuzzy, const std::string& dumpName, int64_t* fuzzySkipped);
 
 // The bytes GetData gives for a translation as one piece, the string's
 // terminator put back after it, and what reading them back gives.
@@ -41,8 +41,9 @@ struct TInsertStrings {
   std::vector<size_t> ReadsBack;  // per string: of its new bytes, on their own
   std::string Bytes;
 };
-// Counts the translations in *report and adds a problem for each that the
-// plug-in cut. Throws TToolError, naming `dumpName` and the position, for text
+// Counts the translations in *report, adds a problem for each that the
+// plug-in cut, and a warning for each whose control codes (its runs of \xNN
+// escapes) differ from those of the string in `data`. Throws TToolError, naming `dumpName` and the position, for text
 // the coding cannot write. The plug-in's data view is left unset.
 void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_view data, const TJobStrings& strings,
                     const std::vector<std::optional<std::string>>& translations, const std::string& dumpName,

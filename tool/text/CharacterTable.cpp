@@ -114,8 +114,12 @@ TCharacterTable ParseCharacterTable(const std::string& contents, const std::stri
     if (Trimmed(text).empty()) continue;
     size_t equals = text.find('=');
     if (equals == std::string::npos) fail("no '=': an entry is HEX=TEXT");
-    const std::string hex = Trimmed(text.substr(0, equals));
-    if (hex.empty()) fail("no hex key before '='");
+    const std::string hex = text.substr(0, equals);
+    if (Trimmed(hex).empty()) fail("no hex key before '='");
+    // "20 = A" would give every character a space: the text starts right
+    // after '=', so a space belongs to the text ("20= ") and never the key.
+    if (hex.find_first_of(" \t") != std::string::npos)
+      fail("the key '" + hex + "' holds a space; write HEX=TEXT with nothing around the key (a text may start with a space: 20= )");
     TTableEntry entry;
     for (char c : hex)
       if (HexDigitValue(c) < 0) fail("the key '" + hex + "' is not hex");

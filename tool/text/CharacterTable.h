@@ -7,8 +7,8 @@
 
 // A character table in the field's usual form: a UTF-8 file (a byte order mark
 // allowed, CRLF or LF, blank lines allowed) of one entry a line, HEX=TEXT, with
-// a key of one or more bytes. TEXT is everything after the first '=', taken as
-// it stands. Portable: no Windows.
+// a key of one or more bytes, with no space in or around it. TEXT is everything
+// after the first '=', taken as it stands. Portable: no Windows.
 
 struct TTableEntry {
   std::string Bytes;  // the key
@@ -41,7 +41,7 @@ struct TCharacterTable {
 };
 
 // Throws TToolError "NAME line N: ..." for a line that does not parse (no '=',
-// no key, a key that is not whole bytes of hex, a key given twice, no text,
+// no key, a key with a space, a key that is not whole bytes of hex, a key given twice, no text,
 // text that is not UTF-8) and for a file without entries.
 TCharacterTable ParseCharacterTable(const std::string& contents, const std::string& name);
 

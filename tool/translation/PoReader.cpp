@@ -77,6 +77,8 @@ class TPoReader {
     std::string* to = nullptr;
     if (keyword == "msgctxt") {
       if (Raw.Str && !Finish()) return false;
+      // An entry whose msgstr is missing ends where the next begins.
+      if (Raw.Id && Raw.Context) return Fail(Raw.IdLine, "msgid without msgstr");
       if (Raw.Context) return Fail(number, "a second msgctxt in one entry");
       if (Raw.Id) return Fail(number, "msgctxt after msgid: it comes first in an entry");
       Raw.Context.emplace();

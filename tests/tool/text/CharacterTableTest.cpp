@@ -24,7 +24,7 @@ const char* const Tricky =
     "5c=\\\n"
     "09=\t\n"
     "02=\x01\n"
-    " 20 = \n"
+    "20= \n"
     "3D==\n"
     "82A0=\xe3\x81\x82\n";  // Shift-JIS hiragana a
 
@@ -56,7 +56,10 @@ TEST(CharacterTableTest, LinesThatDoNotParseNameTheirLineAndFault) {
       {"41=A\n4142=\n", "line 2: the key 4142 has no text"},
       {"41=\xff\n", "line 1: the text is not UTF-8"},
       {"41=\xed\xa0\x80\n", "line 1: the text is not UTF-8"},
-      {"\xEF\xBB\xBF\n\n  \n41 42=A\n", "line 4: the key '41 42' is not hex"},
+      {"\xEF\xBB\xBF\n\n  \n41 42=A\n", "line 4: the key '41 42' holds a space"},
+      {"41=A\n20 = A\n", "line 2: the key '20 ' holds a space; write HEX=TEXT"},
+      {"41=A\n 20=A\n", "line 2: the key ' 20' holds a space"},
+      {"41=A\n\t20=A\n", "line 2: the key '\t20' holds a space"},
       {"", "game.tbl: no entries"},
       {"\xEF\xBB\xBF\r\n \t\r\n", "game.tbl: no entries"},
   };

@@ -134,6 +134,9 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
       {entry + "\n# c\n\"more\"\n", "6: a string outside any msgctxt, msgid or msgstr"},
       {entry + "msgctxt \"2\"\nmsgid \"b\"\n", "5: msgid without msgstr"},
       {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid \"c\"\nmsgstr \"\"\n", "5: msgid without msgstr"},
+      // Not at the next entry's msgctxt, as "a second msgctxt"
+      {entry + "msgctxt \"2\"\nmsgid \"b\"\n\n#. x\nmsgctxt \"3\"\nmsgid \"c\"\nmsgstr \"\"\n", "5: msgid without msgstr"},
+      {entry + "msgctxt \"2\"\nmsgid \"\"\n\"b\"\nmsgctxt \"3\"\nmsgid \"c\"\nmsgstr \"\"\n", "5: msgid without msgstr"},
       {entry + "msgctxt \"2\"\n", "4: msgctxt without msgid"},
       {entry + "msgid \"b\"\nmsgctxt \"2\"\n", "5: msgctxt after msgid: it comes first in an entry"},
       {entry + "msgctxt \"2\"\nmsgctxt \"3\"\n", "5: a second msgctxt in one entry"},
