@@ -33,7 +33,8 @@ struct TTranslateOptions {
   std::string Output;                  // -o
   std::string Allocator;
   bool InPlace = false;  // insert: OUT may be FILE
-  bool Force = false;    // insert: a dump of other data, or through another view
+  bool Force = false;    // insert: a dump of other data than FILE
+  std::string Previous;  // dump: a dump of an earlier version, whose translations it carries
   bool Fuzzy = false;    // insert: fuzzy entries count as translated
   bool DryRun = false;   // insert: everything but the write
   bool Json = false;     // the closing report as JSON

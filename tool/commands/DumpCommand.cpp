@@ -10,10 +10,14 @@
 #include "plugin/Session.h"
 #include "system/Sha256.h"
 #include "base/ToolError.h"
+#include "jobs/DumpReader.h"
 #include "jobs/DumpWriter.h"
 #include "jobs/JobSettings.h"
 #include "jobs/JobStrings.h"
 #include "jobs/Report.h"
+#include "translation/Csv.h"
+#include "translation/Po.h"
+#include "translation/PreviousVersion.h"
 
 namespace {
 
@@ -22,7 +26,19 @@ int RunDump(const TTranslateOptions& options) {
   const TDumpFormat format = DumpFormatOf(options.Output);
   TJob given = options.Given;
   TakePluginAndFile(options.Arguments, &given);
-  const TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  // An earlier version's dump: of other data, but through the same view or
+  // table, since its texts are compared with these.
+  TDump old;
+  TPreviousVersion previous;
+  if (!options.Previous.empty()) {
+    old = ReadDumpFile(options.Previous);
+    TakeDumpHeader(old.Header, "", true, options.Previous, &job);
+    std::vector<TBlockPlace> tables, others;
+    BlockPlaces(job.Blocks, &tables, &others);
+    IndexPreviousVersion(old, tables, others, &previous);
+  }
+  size_t obsolete = 0;
   TSession session;
   std::future<void> opening = StartSession(session, job.Plugin, options.Allocator);
   TFileBytes file;
@@ -37,8 +53,12 @@ int RunDump(const TTranslateOptions& options) {
   header.Plugin = BaseName(job.Plugin);
   header.Source = BaseName(job.File);
   header.SourceSize = data.size();
-  if (job.Text.Table) header.Table = job.Text.TableName;
-  else header.Text = job.Text.View.Name;
+  if (job.Text.Table) {
+    header.Table = job.Text.TableName;
+    header.TableSha256 = job.TableSha256;
+  } else {
+    header.Text = job.Text.View.Name;
+  }
   const std::vector<std::string> tables = PointerTableNames(job.Blocks);
   TJobStrings strings;
   TEntriesReady ready;
@@ -51,7 +71,17 @@ int RunDump(const TTranslateOptions& options) {
       return WriteDump(output.Handle, format, [&] {
         header.SourceSha256 = sha.get();
         return header;
-      }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); });
+      }, ready, [&](size_t i, TEntry* entry) {
+        EntryOf(strings, strings.Strings[i], job.Text, tables, entry);
+        if (previous.Old) CarryPrevious(previous, entry);
+      }, [&] {
+        std::string text;
+        if (!previous.Old) return text;
+        const std::vector<TEntry> gone = ObsoleteEntries(previous);
+        obsolete = gone.size();
+        for (const TEntry& entry : gone) format == TDumpFormat::Po ? AppendPoObsolete(text, entry) : AppendCsvObsolete(text, entry);
+        return text;
+      });
     });
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
                    [&](size_t made) { TellReady(ready, made, false); });
@@ -77,6 +107,13 @@ int RunDump(const TTranslateOptions& options) {
   DWORD error;
   try {
     error = writing.get();
+    if (previous.Old) {
+      report.Previous = options.Previous;
+      report.Carried = previous.Carried;
+      report.Fuzzy = previous.Fuzzy;
+      report.New = previous.New;
+      report.Obsolete = static_cast<int64_t>(obsolete);
+    }
   } catch (...) {
     AbandonReplacing(output);
     throw;
@@ -96,5 +133,8 @@ TCommand AddDumpCommand(CLI::App& app) {
   CLI::App* command = AddTranslateCommand(app, "dump", "a job's strings out to a PO or CSV file", *options);
   command->add_option("ARGUMENTS", options->Arguments, "the plug-in and the data (or from --job)")
       ->type_name("[PLUGIN FILE]");
+  command->add_option("--previous", options->Previous,
+                      "a dump of an earlier version of the file, whose translations go into this one")
+      ->type_name("OLD.po");
   return {command, [options] { return RunDump(*options); }};
 }

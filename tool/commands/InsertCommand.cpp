@@ -123,7 +123,7 @@ TCommand AddInsertCommand(CLI::App& app) {
   command->add_option("--fill", translate.Given.Fill, "fill the old bytes that no string takes now (hex, e.g. 00)");
   command->add_option("--space", translate.Given.Space, "free space for strings that move: A..B, or end to grow the file")
       ->type_name("A..B|end")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
-  command->add_flag("--force", translate.Force, "insert a dump made from other data or through another view");
+  command->add_flag("--force", translate.Force, "insert a dump made from other data than FILE (never through another view)");
   command->add_flag("--fuzzy", translate.Fuzzy, "take fuzzy translations too");
   command->add_flag("--dry-run", translate.DryRun, "do all but write: the report, warnings and exit code of the run");
   return {command, [options] { return RunInsert(*options); }};

@@ -35,7 +35,7 @@ std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t en
 }  // namespace
 
 DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader()>& header, TEntriesReady& ready,
-                const std::function<void(size_t, TEntry*)>& entryAt) {
+                const std::function<void(size_t, TEntry*)>& entryAt, const std::function<std::string()>& tail) {
   // Runs of entries are made into text by a few threads at once as they are
   // read, and go out in order as each is done. Once all are read, the runs
   // left are shared out so that the last is soon done.
@@ -66,6 +66,7 @@ DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader
         for (std::string& piece : pieces) put(std::move(piece));
         start();
       }
+      if (tail) put(tail());
     } catch (...) {
       // No run may outlive what it reads.
       for (auto& run : making) run.wait();

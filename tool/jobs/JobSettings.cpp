@@ -4,6 +4,7 @@
 #include "base/Numbers.h"
 #include "base/ToolError.h"
 #include "output/ViewNames.h"
+#include "system/Sha256.h"
 
 uint8_t ParseFill(const std::string& fill) {
   if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
@@ -48,7 +49,9 @@ TJobSettings SettingsOf(const TJob& job) {
   if (!job.Table.empty() && !job.Text.empty())
     throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");
   if (!job.Table.empty()) {
-    settings.Text.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(job.Table), job.Table));
+    const std::string table = ReadWholeFile(job.Table);
+    settings.Text.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(table, job.Table));
+    settings.TableSha256 = Sha256Hex(table);
     settings.Text.TableName = job.Table;
     settings.TextGiven = true;
   } else if (!job.Text.empty()) {
@@ -89,11 +92,17 @@ void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool forc
     }
     return;
   }
-  if (force) return;
   const bool table = static_cast<bool>(job->Text.Table);
-  std::string dumped = !header.Table.empty() ? "the table " + header.Table : header.Text;
-  bool differs = !header.Table.empty() ? !table || BaseName(header.Table) != BaseName(job->Text.TableName)
-                                       : !header.Text.empty() && (table || header.Text != job->Text.View.Name);
-  if (differs)
-    throw TToolError(dumpName + " was made through " + dumped + ", not " + CodingName(job->Text) + unlessForced);
+  const bool dumpedTable = !header.Table.empty() || !header.TableSha256.empty();
+  if (dumpedTable && table && !header.TableSha256.empty()) {
+    if (header.TableSha256 != job->TableSha256)
+      throw TToolError(dumpName + " was made through a table whose SHA-256 is " + header.TableSha256 + ", and " +
+                       job->Text.TableName + "'s is " + job->TableSha256);
+    return;
+  }
+  // A dump made before dumps gave the table's SHA-256 names it only.
+  const std::string dumped = dumpedTable ? "the table " + header.Table : header.Text;
+  const bool differs = dumpedTable ? !table || BaseName(header.Table) != BaseName(job->Text.TableName)
+                                   : !header.Text.empty() && (table || header.Text != job->Text.View.Name);
+  if (differs) throw TToolError(dumpName + " was made through " + dumped + ", not " + CodingName(job->Text));
 }

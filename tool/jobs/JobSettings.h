@@ -17,6 +17,7 @@ struct TJobSettings {
   std::vector<TBlock> Blocks;
   TTextCoding Text;
   bool TextGiven = false;  // a view or table was given; else the view is latin1
+  std::string TableSha256; // of the table file's bytes, which dumps record
   std::optional<uint8_t> Fill;
   TSpace Space;
 };
@@ -41,8 +42,9 @@ std::string BaseName(const std::string& path);
 void TakePluginAndFile(const std::vector<std::string>& words, TJob* given);
 
 // Throws TToolError, unless `force`, for a dump made from other data than the
-// job's file (whose SHA-256 is `sha`) or through another view or table than
-// the job's. A job that gives neither takes the dump's view. `dumpName` names
-// the dump.
+// job's file (whose SHA-256 is `sha`), and even so for one made through
+// another view or table than the job's, which would write other bytes: a
+// table by its content, where the dump gives its SHA-256. A job that gives
+// neither takes the dump's view. `dumpName` names the dump.
 void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,
                     TJobSettings* job);

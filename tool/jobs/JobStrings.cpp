@@ -18,6 +18,7 @@ const size_t MadeStep = 1024;
 struct TRequest {
   int64_t Position = 0;
   int Block = -1;          // the --at block, or -1 for a pointer
+  uint32_t Index = 0;      // in the --at block
   TPointerOf Pointer;
 };
 
@@ -68,6 +69,7 @@ class TReader {
 
   void Walk(const TBlock& block, int number) {
     const int64_t end = std::min<int64_t>(block.Range.End, static_cast<int64_t>(data_.size()));
+    const size_t walkedBefore = walked_.size();
     for (int64_t at = block.Range.Begin; at < end;) {
       TJobString string;
       const char* stop = !Read(at, &string) ? "no string there"
@@ -78,16 +80,19 @@ class TReader {
         return;
       }
       string.Block = number;
+      string.BlockIndex = static_cast<uint32_t>(walked_.size() - walkedBefore);
       at += string.Extent;
       walked_.push_back(std::move(string));
     }
   }
 
   void Positions(const TBlock& block, int number) {
+    const size_t requestsBefore = requests_.size();
     for (int64_t position : block.Positions) {
       TRequest request;
       request.Position = position;
       request.Block = number;
+      request.Index = static_cast<uint32_t>(requests_.size() - requestsBefore);
       requests_.push_back(request);
     }
   }
@@ -147,7 +152,10 @@ class TReader {
                                         BlockName(blocks[BlockOfTable(blocks, request.Pointer.Table)])) +
               ": the plug-in reads no string at " + HexNumber(position) + "; skipped");
         } else if (request.Block >= 0) {
-          if (string.Block < 0 || request.Block < string.Block) string.Block = request.Block;
+          if (string.Block < 0 || request.Block < string.Block) {
+            string.Block = request.Block;
+            string.BlockIndex = request.Index;
+          }
         } else {
           strings_.Pointers.push_back(request.Pointer);
         }
@@ -187,6 +195,7 @@ void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string
                     const std::function<void(size_t)>& made) {
   TJobStrings& strings = *out;
   TReader reader(plugin, opening, data, strings, keepBytes, made);
+  for (const TBlock& block : blocks) strings.BlockNames.push_back(BlockName(block));
   for (size_t b = 0; b < blocks.size(); ++b) {
     const TBlock& block = blocks[b];
     if (block.Kind == TBlock::Walk) reader.Walk(block, static_cast<int>(b));
@@ -228,6 +237,20 @@ void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& 
   }
   entry->Cut = string.Cut;
   entry->WritesBackDifferently = !string.Same;
+  entry->Index.clear();
+  if (string.Pointers.Count == 0 && string.Block >= 0)
+    entry->Index = std::to_string(string.BlockIndex) + " of " + strings.BlockNames[static_cast<size_t>(string.Block)];
+  entry->PreviousText.reset();
+  entry->Carried.clear();
+}
+
+void BlockPlaces(const std::vector<TBlock>& blocks, std::vector<TBlockPlace>* tables, std::vector<TBlockPlace>* others) {
+  for (const TBlock& block : blocks) {
+    if (block.Kind == TBlock::Pointers) tables->push_back({BlockName(block), block.Table.Start});
+    else if (block.Kind == TBlock::Walk) others->push_back({BlockName(block), block.Range.Begin});
+    else if (!block.Positions.empty())
+      others->push_back({BlockName(block), *std::min_element(block.Positions.begin(), block.Positions.end())});
+  }
 }
 
 std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vector<TBlock>& blocks) {

@@ -11,6 +11,7 @@
 #include "translation/Blocks.h"
 #include "translation/Entry.h"
 #include "translation/Placement.h"
+#include "translation/PreviousVersion.h"
 #include "host/HostPlugin.h"
 
 // The strings of a job's blocks, read through the plug-in: what dump writes
@@ -29,11 +30,13 @@ struct TJobString {
   std::string End;
   std::string Bytes;                // the string but End, as GetStrings gives it; read only for a dump
   int Block = -1;                   // the first --walk or --at block that names it, else -1
+  uint32_t BlockIndex = 0;          // and its index there: in the walk, or in the --at list
   TPointerRun Pointers;             // in TJobStrings::Pointers, by table and index
 };
 
 struct TJobStrings {
   std::vector<TPointerTable> Tables;   // the --pointers blocks, in order
+  std::vector<std::string> BlockNames; // every block's, by number
   std::vector<TJobString> Strings;     // by position, each once
   std::vector<TPointerOf> Pointers;    // the pointers that lead to them, string by string
   std::vector<std::string> Warnings;   // lines for stderr: skipped pointers, walks that stopped, ...
@@ -57,7 +60,8 @@ void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string
 // The names of the --pointers blocks, as a dump's notes give them, in order.
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);
 
-// The dump's entry of `string`, with its notes and its bytes shown through
+// The dump's entry of `string`, with its notes (and, for a string no pointer
+// reaches, its index in its block) and its bytes shown through
 // `coding`, into *entry, whose storage it reuses. It frees the string's Bytes.
 // `tables` are the PointerTableNames of the job's blocks.
 void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& coding,
@@ -65,4 +69,8 @@ void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& 
 
 // What packing must not take: the tables, and the strings without pointers,
 // which stay where they are. For CheckSpace.
+// The job's pointer tables, and its other blocks, as the entries' notes name
+// them, with where each starts: for carrying an earlier version's dump.
+void BlockPlaces(const std::vector<TBlock>& blocks, std::vector<TBlockPlace>* tables, std::vector<TBlockPlace>* others);
+
 std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vector<TBlock>& blocks);

@@ -31,14 +31,23 @@ std::string DumpReportText(const TDumpReport& report) {
   if (report.SkippedPointers)
     text += "; " + Count(report.SkippedPointers, "pointer", "pointers") + " outside the data skipped";
   if (report.Missing) text += "; " + Count(report.Missing, "position", "positions") + " without a string skipped";
-  return text + "\n";
+  text += "\n";
+  if (!report.Previous.empty())
+    text += "from " + report.Previous + ": " + std::to_string(report.Carried) + " carried, " +
+            std::to_string(report.Fuzzy) + " fuzzy (their text changed), " + std::to_string(report.New) + " new, " +
+            std::to_string(report.Obsolete) + " obsolete kept at the end\n";
+  return text;
 }
 
 nlohmann::json DumpReportJson(const TDumpReport& report) {
-  return {{"output", report.Output},       {"strings", report.Strings},
+  nlohmann::json json = {{"output", report.Output},       {"strings", report.Strings},
           {"pointers", report.Pointers},   {"shared", report.Shared},
           {"skipped_pointers", report.SkippedPointers}, {"missing", report.Missing},
           {"cut", report.Cut},             {"writes_back_differently", report.Differ}};
+  if (!report.Previous.empty())
+    json["previous"] = {{"dump", report.Previous}, {"carried", report.Carried}, {"fuzzy", report.Fuzzy},
+                        {"new", report.New},       {"obsolete", report.Obsolete}};
+  return json;
 }
 
 void CountPlan(const TPlan& plan, const std::vector<TStringToPlace>& strings, TInsertReport* report) {

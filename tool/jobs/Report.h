@@ -19,6 +19,12 @@ struct TDumpReport {
   int64_t Missing = 0;          // positions of --at and pointers where the plug-in read no string
   int64_t Cut = 0;              // strings cut by the end of the data
   int64_t Differ = 0;           // strings that would not write back the same
+  // With a dump of an earlier version: its name, and what its entries gave.
+  std::string Previous;
+  int64_t Carried = 0;   // the same text: the translation as it was
+  int64_t Fuzzy = 0;     // the same string with other text: fuzzy
+  int64_t New = 0;       // nothing to carry
+  int64_t Obsolete = 0;  // old translations whose text is gone, kept at the end
 };
 std::string DumpReportText(const TDumpReport& report);
 nlohmann::json DumpReportJson(const TDumpReport& report);

@@ -15,12 +15,16 @@
 //   extent       bytes the string occupies in the data
 //   notes        the lines of AppendNoteLines
 // One row more, with "file" for its position, holds the dump's header as
-// NAME: VALUE lines in its notes.
+// NAME: VALUE lines in its notes. Rows of obsolete entries come last.
 std::string WriteCsv(const TDump& dump);
 // The same in parts, for a dump written as it is made: the byte order mark,
 // the names and the header row, then each entry's row appended.
 std::string CsvHead(const TDumpHeader& header);
 void AppendCsvEntry(std::string& csv, const TEntry& entry);
+// An obsolete entry, which goes after every entry: a row whose position is
+// "obsolete 0x00000010", its old position, and names no string of the data.
+extern const char ObsoleteRow[];  // obsolete
+void AppendCsvObsolete(std::string& csv, const TEntry& entry);
 
 // Takes the columns in any order, by their names, and passes over columns of
 // other names; rows may come in any order, line ends may be CRLF, LF or CR.

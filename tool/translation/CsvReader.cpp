@@ -21,6 +21,28 @@ bool EachLine(std::string_view cell, TTake take) {
   }
 }
 
+// A row of an obsolete entry into dump->Obsolete, where it is translated;
+// false for a row of any other position.
+bool TakeObsoleteRow(std::string_view position, const std::string& original, const std::string& translation,
+                     const std::string& notes, TEntryTexts texts, TDump* dump) {
+  const size_t word = std::string_view(ObsoleteRow).size();
+  if (position.size() < word || Lower(position.substr(0, word)) != ObsoleteRow) return false;
+  if (position.size() > word && position[word] != ' ') return false;
+  TEntry entry;
+  // Its old position, for the translator: a row without one is still obsolete.
+  if (!ParsePositionText(Trimmed(position.substr(word)), &entry.Position)) entry.Position = 0;
+  entry.Translation = TranslationOfCell(translation);
+  if (texts == TEntryTexts::Dropped || !entry.Translation) return true;
+  entry.Text = original;
+  EachLine(notes, [&](std::string_view line) {
+    TakeNoteLine(line, &entry, texts);
+    return true;
+  });
+  entry.Fuzzy = entry.Fuzzy && entry.Translation;
+  dump->Obsolete.push_back(std::move(entry));
+  return true;
+}
+
 }  // namespace
 
 bool ReadCsv(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts) {
@@ -83,6 +105,7 @@ bool ReadCsv(std::string_view text, TDump* dump, std::string* error, TEntryTexts
       if (!taken) return fail(record.Line, why);
       continue;
     }
+    if (TakeObsoleteRow(position, cell(Original), cell(Translation), cell(Notes), texts, dump)) continue;
     TEntry entry;
     if (!ParsePositionText(position, &entry.Position))
       return fail(record.Line, "position " + Quoted(position) + " is not a position: 0x hex or decimal");

@@ -1,6 +1,8 @@
 #include "Csv.h"
 #include "EntryNotes.h"
 
+const char ObsoleteRow[] = "obsolete";
+
 std::string CsvHead(const TDumpHeader& header) {
   std::string csv = "\xEF\xBB\xBF";
   AppendCsvRecord(csv, {"position", "original", "translation", "extent", "notes"});
@@ -23,8 +25,19 @@ void AppendCsvEntry(std::string& csv, const TEntry& entry) {
   AppendCsvRecord(csv, row);
 }
 
+void AppendCsvObsolete(std::string& csv, const TEntry& entry) {
+  std::vector<std::string> row(5);
+  row[0] = std::string(ObsoleteRow) + " " + PositionText(entry.Position);
+  row[1] = entry.Text;
+  row[2] = TranslationCell(entry.Translation);
+  AppendNoteLines(row[4], entry, TNotesFor::Csv, "", "\n");
+  if (!row[4].empty()) row[4].pop_back();
+  AppendCsvRecord(csv, row);
+}
+
 std::string WriteCsv(const TDump& dump) {
   std::string csv = CsvHead(dump.Header);
   for (const TEntry& entry : dump.Entries) AppendCsvEntry(csv, entry);
+  for (const TEntry& entry : dump.Obsolete) AppendCsvObsolete(csv, entry);
   return csv;
 }

@@ -28,6 +28,15 @@ struct TEntry {
   bool Cut = false;                   // the end of the data cut it
   bool WritesBackDifferently = false; // writing its text back gives other bytes
 
+  // For a string no pointer reaches: its index in its --walk or --at block, as
+  // "3 of --walk 0x100..0x200", by which the next version's dump finds it.
+  std::string Index;
+  // Carried from the dump of an earlier version: the old original of a
+  // translation made fuzzy because the text changed (PO's #| msgid), and a line
+  // on how the translation was chosen.
+  std::optional<std::string> PreviousText;
+  std::string Carried;
+
   bool operator==(const TEntry&) const = default;
 };
 
@@ -40,6 +49,7 @@ struct TDumpHeader {
   std::string SourceSha256;             // 64 lowercase hex digits
   std::string Text;                     // the text view, when there is no table
   std::string Table;                    // the character table's file
+  std::string TableSha256;              // of the table's bytes, which is what names it
 
   bool operator==(const TDumpHeader&) const = default;
 };
@@ -47,6 +57,9 @@ struct TDumpHeader {
 struct TDump {
   TDumpHeader Header;
   std::vector<TEntry> Entries;
+  // Translated entries of an earlier version whose text is gone (PO's #~),
+  // kept for the translator; they name no string of the data.
+  std::vector<TEntry> Obsolete;
 
   bool operator==(const TDump&) const = default;
 };

@@ -31,6 +31,15 @@ const char PointerNote[] = "pointer: ";
 const char CutNote[] = "cut by the end of the data";
 const char DiffersNote[] = "writes back differently";
 const char FuzzyNote[] = "fuzzy";
+const char IndexNote[] = "index: ";
+const char CarriedNote[] = "carried: ";
+const char PreviousNote[] = "previous original: ";
+
+bool IsSha256(std::string_view text) {
+  bool hex = text.size() == 64 || text.empty();
+  for (char c : text) hex = hex && IsHexDigit(c);
+  return hex;
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix, std::string_view* rest) {
   if (text.substr(0, prefix.size()) != prefix) return false;
@@ -52,6 +61,7 @@ std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader&
   add("Source-SHA256", header.SourceSha256);
   add("Text", header.Text);
   add("Table", header.Table);
+  add("Table-SHA256", header.TableSha256);
   return fields;
 }
 
@@ -80,6 +90,12 @@ bool SetHeaderField(TDumpHeader* header, std::string_view name, std::string_view
       return false;
     }
     header->SourceSha256 = Lower(text);
+  } else if (key == "table-sha256") {
+    if (!IsSha256(text)) {
+      *error = "the table SHA-256 " + Quoted(text) + " is not 64 hex digits";
+      return false;
+    }
+    header->TableSha256 = Lower(text);
   } else if (key == "text") {
     header->Text = text;
   } else if (key == "table") {
@@ -112,6 +128,21 @@ void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, s
   if (entry.Cut) line(CutNote);
   if (entry.WritesBackDifferently) line(DiffersNote);
   if (format == TNotesFor::Csv && entry.Fuzzy) line(FuzzyNote);
+  AppendCarryingNotes(text, entry, format, before, after);
+}
+
+void AppendCarryingNotes(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
+                         std::string_view after) {
+  auto line = [&](std::string_view note, std::string_view value) {
+    text += before;
+    text += note;
+    text += value;
+    text += after;
+  };
+  if (!entry.Index.empty()) line(IndexNote, TrimmedLine(entry.Index));
+  if (!entry.Carried.empty()) line(CarriedNote, TrimmedLine(entry.Carried));
+  // PO has its own lines for it; shown text is one line already.
+  if (format == TNotesFor::Csv && entry.PreviousText) line(PreviousNote, *entry.PreviousText);
 }
 
 bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts) {
@@ -136,6 +167,14 @@ bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts) {
     entry->WritesBackDifferently = true;
   } else if (note == FuzzyNote) {
     entry->Fuzzy = true;
+  } else if (StartsWith(note, IndexNote, &rest)) {
+    if (texts == TEntryTexts::Kept) entry->Index = TrimmedLine(rest);
+  } else if (StartsWith(note, CarriedNote, &rest)) {
+    if (texts == TEntryTexts::Kept) entry->Carried = TrimmedLine(rest);
+  } else if (StartsWith(line, PreviousNote, &rest)) {
+    // The text as it is, spaces at its ends too.
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    if (texts == TEntryTexts::Kept) entry->PreviousText = std::string(rest);
   } else {
     return false;
   }

@@ -25,6 +25,10 @@ bool SetHeaderField(TDumpHeader* header, std::string_view name, std::string_view
 enum class TNotesFor { Po, Csv };
 void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
                      std::string_view after);
+// The lines of what an entry carries from an earlier version, and its index
+// in its block: part of AppendNoteLines.
+void AppendCarryingNotes(std::string& text, const TEntry& entry, TNotesFor format, std::string_view before,
+                         std::string_view after);
 // Takes back one note line in that form; false, changing nothing, for any other.
 // With Dropped texts, a pointer's line is checked but not kept either.
 bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts = TEntryTexts::Kept);

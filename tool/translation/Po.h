@@ -18,9 +18,15 @@ std::string WritePo(const TDump& dump);
 // each entry appended.
 std::string PoHead(const TDumpHeader& header);
 void AppendPoEntry(std::string& po, const TEntry& entry);
+// What an earlier version held: the old original of a fuzzy translation as
+// #| msgid lines (part of AppendPoEntry), and an obsolete entry as #~ lines,
+// which go after every entry.
+void AppendPoPrevious(std::string& po, const std::string& previousText);
+void AppendPoObsolete(std::string& po, const TEntry& entry);
 
-// Takes any wrapping, the C escapes, comments of every kind and obsolete (#~)
-// entries, which it skips. False, with *error as "LINE: what is wrong", for a
+// Takes any wrapping, the C escapes, comments of every kind, the old original
+// of #| msgid lines, and obsolete (#~) entries, into Obsolete; an obsolete
+// entry that does not read is passed over, as it names no string. False, with *error as "LINE: what is wrong", for a
 // file that does not parse, is not UTF-8, has an entry without a position in
 // msgctxt, or gives a position twice.
 bool ReadPo(std::string_view text, TDump* dump, std::string* error, TEntryTexts texts = TEntryTexts::Kept);

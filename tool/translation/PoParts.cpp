@@ -59,6 +59,7 @@ bool ReadPoInParts(std::string_view text, TDump* dump, std::string* error, TEntr
   uint32_t linesBefore = read[0].LineCount;
   for (size_t i = 1; i < count; ++i) {
     std::move(read[i].Dump.Entries.begin(), read[i].Dump.Entries.end(), std::back_inserter(dump->Entries));
+    std::move(read[i].Dump.Obsolete.begin(), read[i].Dump.Obsolete.end(), std::back_inserter(dump->Obsolete));
     for (uint32_t line : read[i].Lines) lines.push_back(linesBefore + line);
     linesBefore += read[i].LineCount;
   }

@@ -18,6 +18,11 @@ struct TRawEntry {
   // An escape gave a byte above ASCII. Only then can its strings fail to be
   // UTF-8: the file's own bytes are checked before any line is read.
   bool EscapedHigh = false;
+  // The old original of #| msgid lines, and where their strings on lines of
+  // their own go (a #| msgctxt is read and passed over).
+  std::optional<std::string> PreviousId;
+  std::string PreviousContext;
+  std::string* PreviousLast = nullptr;
 };
 
 class TPoReader {
@@ -43,6 +48,7 @@ class TPoReader {
       if (!ReadLine(number, line)) return false;
     }
     // The end of the text, or a cut: the comment line there finishes the entry.
+    KeepObsolete();
     return Finish();
   }
 
@@ -55,9 +61,10 @@ class TPoReader {
   bool ReadLine(uint32_t number, std::string_view line) {
     if (line.empty()) return true;
     if (line[0] == '#') {
-      if (line.size() > 1 && line[1] == '~') return true;  // obsolete
       // A comment after a msgstr belongs to the next entry.
       if (Raw.Str && !Finish()) return false;
+      if (line.size() > 1 && line[1] == '~') return ReadObsoleteLine(number, line.substr(2));
+      if (line.size() > 1 && line[1] == '|') return ReadPreviousLine(number, line.substr(2));
       if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry, Texts);
       if (line.size() > 1 && line[1] == ',') TakeFlags(line.substr(2));
       return true;
@@ -186,6 +193,8 @@ class TPoReader {
       return ReadHeader(*raw.Str);
     }
     TEntry& entry = raw.Entry;
+    if (raw.PreviousId && Texts == TEntryTexts::Kept && FirstNonText(*raw.PreviousId) == std::string::npos)
+      entry.PreviousText = std::move(raw.PreviousId);
     if (!ParsePositionText(*raw.Context, &entry.Position))
       return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
     if (Texts == TEntryTexts::Kept) entry.Text = std::move(*raw.Id);
@@ -196,6 +205,100 @@ class TPoReader {
     Lines->push_back(raw.ContextLine);
     if (Texts == TEntryTexts::Dropped) SpareId = std::move(*raw.Id);
     return true;
+  }
+
+  // The strings of a line into *to, or false, changing no message, where they
+  // do not read: lines of an earlier version are passed over where they are bad.
+  bool TakeStringsQuietly(uint32_t number, std::string_view line, std::string* to) {
+    const std::string error = *Error;
+    const bool escapedHigh = Raw.EscapedHigh;
+    const bool taken = AppendStrings(number, line, to);
+    *Error = error;
+    Raw.EscapedHigh = escapedHigh;
+    return taken;
+  }
+
+  // A keyword and what follows it, where the line starts with it.
+  static bool Keyword(std::string_view line, std::string_view keyword, std::string_view* rest) {
+    if (line.substr(0, keyword.size()) != keyword || line.size() == keyword.size()) return false;
+    if (line[keyword.size()] != ' ' && line[keyword.size()] != '\t' && line[keyword.size()] != '"') return false;
+    *rest = line.substr(keyword.size());
+    return true;
+  }
+
+  // A #| line, its #| taken off.
+  bool ReadPreviousLine(uint32_t number, std::string_view rest) {
+    const std::string_view line = PoLineContent(rest);
+    std::string_view strings;
+    if (Keyword(line, "msgid", &strings)) {
+      Raw.PreviousId.emplace();
+      Raw.PreviousLast = &*Raw.PreviousId;
+    } else if (Keyword(line, "msgctxt", &strings)) {
+      Raw.PreviousContext.clear();
+      Raw.PreviousLast = &Raw.PreviousContext;
+    } else if (!line.empty() && line[0] == '"' && Raw.PreviousLast) {
+      strings = line;
+    } else {
+      return true;  // #| msgid_plural, or what no gettext tool writes
+    }
+    if (!TakeStringsQuietly(number, strings, Raw.PreviousLast)) {
+      Raw.PreviousId.reset();
+      Raw.PreviousLast = nullptr;
+    }
+    return true;
+  }
+
+  // A #~ line, its #~ taken off: a line of an obsolete entry.
+  bool ReadObsoleteLine(uint32_t number, std::string_view rest) {
+    const std::string_view line = PoLineContent(rest);
+    std::string_view strings;
+    std::optional<std::string>* to = nullptr;
+    if (Keyword(line, "msgctxt", &strings)) {
+      KeepObsolete();
+      to = &Gone.Context;
+    } else if (Keyword(line, "msgid", &strings)) {
+      if (Gone.Id) KeepObsolete();
+      to = &Gone.Id;
+    } else if (Keyword(line, "msgstr", &strings)) {
+      to = Gone.Id && !Gone.Str ? &Gone.Str : nullptr;
+    } else if (!line.empty() && line[0] == '"') {
+      strings = line;
+      to = Gone.Last == TRawEntry::InContext ? &Gone.Context
+         : Gone.Last == TRawEntry::InId      ? &Gone.Id
+         : Gone.Last == TRawEntry::InStr     ? &Gone.Str
+                                             : nullptr;
+    } else {
+      return true;  // #~| lines, and what no gettext tool writes
+    }
+    if (!to) {
+      Gone = TRawEntry();
+      return true;
+    }
+    if (!Gone.Context && !Gone.Id) {
+      // The flags above an obsolete entry are its own.
+      Gone.Entry.Fuzzy = !Raw.Context && !Raw.Id && Raw.Entry.Fuzzy;
+      if (!Raw.Context && !Raw.Id) Raw.Entry = TEntry();
+    }
+    const bool more = strings.data() == line.data();
+    if (!more) to->emplace();
+    Gone.Last = to == &Gone.Context ? TRawEntry::InContext : to == &Gone.Id ? TRawEntry::InId : TRawEntry::InStr;
+    if (!TakeStringsQuietly(number, strings, &**to)) Gone = TRawEntry();
+    return true;
+  }
+
+  // The obsolete entry read so far, where it is whole and names its position.
+  void KeepObsolete() {
+    TRawEntry gone = std::move(Gone);
+    Gone = TRawEntry();
+    if (Texts == TEntryTexts::Dropped || !gone.Context || !gone.Id || !gone.Str) return;
+    for (const std::string* text : {&*gone.Context, &*gone.Id, &*gone.Str})
+      if (FirstNonText(*text) != std::string::npos) return;
+    TEntry entry;
+    if (!ParsePositionText(*gone.Context, &entry.Position)) return;
+    entry.Text = std::move(*gone.Id);
+    entry.Translation = TranslationOfCell(*gone.Str);
+    entry.Fuzzy = gone.Entry.Fuzzy && entry.Translation;
+    if (entry.Translation) Dump->Obsolete.push_back(std::move(entry));
   }
 
   bool ReadHeader(std::string_view fields) {
@@ -236,6 +339,7 @@ class TPoReader {
   const bool TakesHeader;  // only in the first part
   std::string SpareId;  // a dropped text's buffer, for the next
   TRawEntry Raw;
+  TRawEntry Gone;  // an obsolete entry
   uint32_t HeaderLine = 0;
 };
 

@@ -58,7 +58,32 @@ std::string Header(const TDumpHeader& header) {
   return fields;
 }
 
+// gettext's lines of what an earlier version held: each line of the string
+// behind `prefix` ("#| ", "#~ "), as msgmerge writes them.
+void AppendPrefixedString(std::string& po, const char* prefix, const char* keyword, const std::string& text) {
+  std::string lines;
+  AppendString(lines, keyword, text);
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = lines.find('\n', at) + 1;
+    po += prefix;
+    po.append(lines, at, end - at);
+    at = end;
+  }
+}
+
 }  // namespace
+
+void AppendPoPrevious(std::string& po, const std::string& previousText) {
+  AppendPrefixedString(po, "#| ", "msgid", previousText);
+}
+
+void AppendPoObsolete(std::string& po, const TEntry& entry) {
+  po += '\n';
+  if (entry.Fuzzy) po += "#, fuzzy\n";
+  AppendPrefixedString(po, "#~ ", "msgctxt", PositionText(entry.Position));
+  AppendPrefixedString(po, "#~ ", "msgid", entry.Text);
+  AppendPrefixedString(po, "#~ ", "msgstr", TranslationCell(entry.Translation));
+}
 
 std::string PoHead(const TDumpHeader& header) {
   std::string po;
@@ -77,6 +102,7 @@ void AppendPoEntry(std::string& po, const TEntry& entry) {
     if (entry.WritesBackDifferently) po += ", writes-back-differently";
     po += '\n';
   }
+  if (entry.PreviousText) AppendPoPrevious(po, *entry.PreviousText);
   AppendString(po, "msgctxt", PositionText(entry.Position));
   AppendString(po, "msgid", entry.Text);
   if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
@@ -93,5 +119,6 @@ std::string WritePo(const TDump& dump) {
   }
   po.reserve(size);
   for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry);
+  for (const TEntry& entry : dump.Obsolete) AppendPoObsolete(po, entry);
   return po;
 }

@@ -597,6 +597,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                      L"--text", L"latin1", g.Work.Path(L"strings.po")};
                   },
                   "was made through utf16le, not latin1"},
+        // --force passes over the data, never over the view, which would write other bytes.
+        TBadInput{"DumpThroughAnotherViewForced", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--walk", Wide(g.File.Walk),
+                                                     L"--text", L"latin1", L"--force", g.Work.Path(L"strings.po")};
+                  },
+                  "was made through utf16le, not latin1"},
+        TBadInput{"PreviousDumpThroughAnotherView", "dump",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--walk", Wide(g.File.Walk),
+                                                     L"--text", L"latin1", L"--previous", g.Work.Path(L"strings.po")};
+                  },
+                  "strings.po was made through utf16le, not latin1"},
+        TBadInput{"PreviousDumpThatDoesNotParse", "dump",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {L"--previous", ChangedDump(g, [](std::string& po) { po += "msgid \"x\"\nbogus\n"; })});
+                  },
+                  "changed.po line "},
         TBadInput{"TranslationTheViewCannotWrite", "insert",
                   [](const TGame& g) {
                     return With(Blocks(g), {ChangedDump(g, [](std::string& po) {

@@ -7,7 +7,9 @@ compiles must hold each translation under its msgctxt and msgid; Python's csv
 module must read the CSV to the intended fields, and a CSV that it writes must
 read back to the same dump. On a game-like file of each plug-in, msgfmt --check
 must take what tbx dump writes, and a translated PO that msgcat rewrites must
-insert to the very bytes, and the exit code, that it inserts to as written.
+insert to the very bytes, and the exit code, that it inserts to as written. A
+dump that carries an older PO's translations must pass msgfmt --check, and
+gettext must read its #| lines as previous msgids and its #~ entry as obsolete.
 
     TranslationJudges.py WINE_RUN SAMPLES_EXE TBX_EXE PLUGIN_FOLDER
 """
@@ -156,11 +158,59 @@ def judge_game(folder, plugin):
     for name, result in inserted.items():
         if result != first:
             fail(f"{plugin}: {name}, as msgcat rewrote it, inserts otherwise than translated.po: exit {result[0]}")
+    judge_previous(folder, plugin, job)
     # Untranslated, through msgcat, the file comes back as it was.
     run(["msgcat", "--no-wrap", "-o", "same.po", "dump.po"], folder)
     code, err = tbx_run(folder, "insert", *job, "same.po", "-o", "same.bin")
     if code != 0 or read_bytes(folder, "same.bin") != read_bytes(folder, "game.bin"):
         fail(f"{plugin}: the dump as msgcat rewrote it does not insert to the same file: exit {code}: {err}")
+
+
+def judge_previous(folder, plugin, job):
+    """A dump that carries an earlier version's translations, with its #| and #~ entries, as gettext reads it."""
+    with open(os.path.join(folder, "translated.po"), encoding="utf-8") as file:
+        blocks = file.read().split("\n\n")
+    # An older text of a string behind a pointer, and an entry whose text is gone.
+    pointed = next((i for i, block in enumerate(blocks) if "#. pointer: " in block and "\nmsgstr" in block), None)
+    if pointed is None:
+        fail(f"{plugin}: no entry behind a pointer in translated.po")
+        return
+    lines, kept, skipping = blocks[pointed].split("\n"), [], False
+    for line in lines:
+        if line.startswith("msgid "):
+            kept.append('msgid "tbx judge: an older text"')
+            skipping = True
+        elif skipping and line.startswith('"'):
+            continue
+        else:
+            skipping = False
+            kept.append(line)
+    blocks[pointed] = "\n".join(kept)
+    blocks.insert(1, 'msgctxt "0x7fff0000"\nmsgid "tbx judge: a string that is gone"\nmsgstr "weg"')
+    with open(os.path.join(folder, "older.po"), "w", encoding="utf-8") as file:
+        file.write("\n\n".join(blocks))
+    code, err = tbx_run(folder, "dump", *job, "--previous", "older.po", "-o", "next.po")
+    if code != 0:
+        fail(f"{plugin}: tbx dump --previous: exit {code}: {err}")
+        return
+    for tool in (["msgfmt", "--check", "-o", os.devnull], ["msgcat", "-o", os.devnull]):
+        done = run(tool + ["next.po"], folder)
+        if done.returncode != 0 or done.stderr:
+            fail(f"{plugin}: {' '.join(tool[:2])} on the dump of the next version: exit {done.returncode}: "
+                 f"{done.stderr.strip()}")
+    # gettext takes the #| lines as the previous msgid, and the #~ entry as obsolete.
+    previous = run(["msgattrib", "--only-fuzzy", "--no-wrap", "-o", "-", "next.po"], folder).stdout
+    if '#| msgid "tbx judge: an older text"' not in previous:
+        fail(f"{plugin}: msgattrib --only-fuzzy shows no previous msgid in the dump of the next version")
+    cleared = run(["msgattrib", "--clear-previous", "-o", "-", "next.po"], folder).stdout
+    if "#|" in cleared or not cleared:
+        fail(f"{plugin}: msgattrib --clear-previous leaves #| lines: gettext did not take them as previous msgids")
+    obsolete = run(["msgattrib", "--only-obsolete", "--no-wrap", "-o", "-", "next.po"], folder).stdout
+    if '#~ msgid "tbx judge: a string that is gone"' not in obsolete or '#~ msgstr "weg"' not in obsolete:
+        fail(f"{plugin}: msgattrib --only-obsolete does not show the entry whose text is gone")
+    kept = run(["msgattrib", "--no-obsolete", "-o", "-", "next.po"], folder).stdout
+    if "tbx judge: a string that is gone" in kept:
+        fail(f"{plugin}: msgattrib --no-obsolete keeps the entry whose text is gone")
 
 
 with tempfile.TemporaryDirectory(prefix="translation-judges-") as folder:

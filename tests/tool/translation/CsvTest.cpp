@@ -97,3 +97,29 @@ TEST(CsvTest, AMalformedRecordGivesItsLineAndWhatIsWrong) {
 }
 
 }  // namespace
+
+TEST(CsvTest, TheOldOriginalAndObsoleteRowsReadBack) {
+  TDump dump;
+  dump.Header.Source = "game.bin";
+  dump.Header.TableSha256 = std::string(64, 'c');
+  TEntry fuzzy;
+  fuzzy.Position = 0x10;
+  fuzzy.Text = "Exit";
+  fuzzy.Translation = "Beenden";
+  fuzzy.Fuzzy = true;
+  fuzzy.PreviousText = "Quit, \"now\"";
+  fuzzy.Index = "0 of --at 0x10";
+  TEntry gone;
+  gone.Position = 0x44;
+  gone.Text = "Gone";
+  gone.Translation = "Weg";
+  dump.Entries = {fuzzy};
+  dump.Obsolete = {gone};
+  const std::string csv = WriteCsv(dump);
+  EXPECT_NE(csv.find("\r\nobsolete 0x00000044,Gone,Weg,,\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("previous original: Quit, \"\"now\"\""), std::string::npos) << csv;
+  TDump read;
+  std::string error;
+  ASSERT_TRUE(ReadCsv(csv, &read, &error)) << error;
+  EXPECT_EQ(read, dump);
+}

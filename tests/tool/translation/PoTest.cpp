@@ -174,3 +174,101 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a dump carries from an earlier version: an old original, an index, a
+// note on the choice, and obsolete entries.
+TDump CarriedDump() {
+  TDump dump;
+  dump.Header.Source = "game.bin";
+  dump.Header.Table = "game.tbl";
+  dump.Header.TableSha256 = std::string(64, 'b');
+  TEntry fuzzy;
+  fuzzy.Position = 0x10;
+  fuzzy.Text = "Exit";
+  fuzzy.Translation = "Beenden";
+  fuzzy.Fuzzy = true;
+  fuzzy.PreviousText = "Quit \"now\"";
+  fuzzy.Index = "2 of --walk 0x10..0x40";
+  TEntry chosen;
+  chosen.Position = 0x20;
+  chosen.Text = "Yes";
+  chosen.Translation = "Ja";
+  chosen.Carried = "one of 2 translations of this text in the previous version: the nearest, at 0x00000030";
+  TEntry gone;
+  gone.Position = 0x44;
+  gone.Text = "Gone";
+  gone.Translation = "Weg\nfort";
+  gone.Fuzzy = true;
+  TEntry empty;
+  empty.Position = 0x48;
+  empty.Text = "Blank";
+  empty.Translation = "";
+  dump.Entries = {fuzzy, chosen};
+  dump.Obsolete = {gone, empty};
+  return dump;
+}
+
+}  // namespace
+
+TEST(PoTest, WritesTheOldOriginalAsPreviousMsgidAndObsoleteEntriesAtTheEnd) {
+  const std::string po = WritePo(CarriedDump());
+  const std::string entries = po.substr(po.find("\n\n") + 1);
+  EXPECT_EQ(entries,
+            "\n"
+            "#. index: 2 of --walk 0x10..0x40\n"
+            "#, fuzzy\n"
+            "#| msgid \"Quit \\\"now\\\"\"\n"
+            "msgctxt \"0x00000010\"\n"
+            "msgid \"Exit\"\n"
+            "msgstr \"Beenden\"\n"
+            "\n"
+            "#. carried: one of 2 translations of this text in the previous version: the nearest, at 0x00000030\n"
+            "msgctxt \"0x00000020\"\n"
+            "msgid \"Yes\"\n"
+            "msgstr \"Ja\"\n"
+            "\n"
+            "#, fuzzy\n"
+            "#~ msgctxt \"0x00000044\"\n"
+            "#~ msgid \"Gone\"\n"
+            "#~ msgstr \"\"\n"
+            "#~ \"Weg\\n\"\n"
+            "#~ \"fort\"\n"
+            "\n"
+            "#~ msgctxt \"0x00000048\"\n"
+            "#~ msgid \"Blank\"\n"
+            "#~ msgstr \"\\\\empty\"\n");
+  EXPECT_NE(po.find("\"X-Tbx-Table-SHA256: " + std::string(64, 'b') + "\\n\"\n"), std::string::npos) << po;
+}
+
+TEST(PoTest, TheOldOriginalAndObsoleteEntriesReadBackWrappedOrNot) {
+  const TDump dump = CarriedDump();
+  TDump read;
+  std::string error;
+  ASSERT_TRUE(ReadPo(WritePo(dump), &read, &error)) << error;
+  EXPECT_EQ(read, dump);
+  // As msgcat wraps them, and with lines no gettext tool gives meaning here.
+  const std::string wrapped =
+      "msgid \"\"\nmsgstr \"\"\n\n"
+      "#, fuzzy\n"
+      "#| msgctxt \"0x00000004\"\n"
+      "#| msgid \"\"\n"
+      "#| \"Qu\"\n"
+      "#| \"it\"\n"
+      "msgctxt \"0x10\"\nmsgid \"Exit\"\nmsgstr \"Beenden\"\n\n"
+      "#~ msgctxt \"0x44\"\n#~ msgid \"\"\n#~ \"Go\"\n#~ \"ne\"\n#~ msgstr \"Weg\"\n"
+      "#~| msgid \"older\"\n"
+      "#~ msgctxt \"0x45\"\n#~ msgid \"Untranslated\"\n#~ msgstr \"\"\n"
+      "#~ msgctxt \"0x46\"\n#~ msgid \"Bad \\q escape\"\n#~ msgstr \"x\"\n"
+      "#~ msgid \"no position\"\n#~ msgstr \"x\"\n";
+  ASSERT_TRUE(ReadPo(wrapped, &read, &error)) << error;
+  ASSERT_EQ(read.Entries.size(), 1u);
+  EXPECT_EQ(read.Entries[0].PreviousText, "Quit");
+  EXPECT_TRUE(read.Entries[0].Fuzzy);
+  ASSERT_EQ(read.Obsolete.size(), 1u) << "untranslated, bad or without a position: passed over";
+  EXPECT_EQ(read.Obsolete[0].Position, 0x44);
+  EXPECT_EQ(read.Obsolete[0].Text, "Gone");
+  EXPECT_EQ(read.Obsolete[0].Translation, "Weg");
+  EXPECT_FALSE(read.Obsolete[0].Fuzzy);
+}
