@@ -309,7 +309,7 @@ int wmain(int argc, wchar_t** argv) {
     FreeLists(set);
   }
   agreed &= TimeGetStrings(allocator, scan, "2 MiB plain, 20-220 bytes", MessageBlock(false, BlockBytes), true, 2);
-  agreed &= TimeGetStrings(allocator, scan, "2 MiB dense, 1 in 10 listed", MessageBlock(true, BlockBytes), true, 8);
+  agreed &= TimeGetStrings(allocator, scan, "2 MiB dense, 1 in 10 listed", MessageBlock(true, BlockBytes), true, 4);
   agreed &= CallAlone(counted, 20000);
   agreed &= JoinSweep(allocator, scan, joinShapes);
   return agreed ? 0 : 1;
