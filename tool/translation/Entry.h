@@ -60,6 +60,11 @@ enum class TEntryTexts { Kept, Dropped };
 // translated" in PO and CSV alike. It cannot be a real translation, since shown
 // text knows no escape \e.
 extern const char EmptyTranslationMark[];  // \empty
+// PO writes an empty original with the same mark: gettext's tools take an
+// entry whose msgid is empty for the header, msgctxt or not.
+const std::string& PoOriginal(const std::string& text);
+// Takes back both that and the empty msgid of older dumps.
+void TakePoOriginal(std::string&& msgid, std::string* text);
 
 std::string TranslationCell(const std::optional<std::string>& translation);
 std::optional<std::string> TranslationOfCell(std::string_view cell);

@@ -186,7 +186,7 @@ class TPoReader {
     TEntry& entry = raw.Entry;
     if (!ParsePositionText(*raw.Context, &entry.Position))
       return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
-    if (Texts == TEntryTexts::Kept) entry.Text = std::move(*raw.Id);
+    if (Texts == TEntryTexts::Kept) TakePoOriginal(std::move(*raw.Id), &entry.Text);
     entry.Translation = TranslationOfCell(*raw.Str);
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;

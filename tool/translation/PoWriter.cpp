@@ -78,7 +78,7 @@ void AppendPoEntry(std::string& po, const TEntry& entry) {
     po += '\n';
   }
   AppendString(po, "msgctxt", PositionText(entry.Position));
-  AppendString(po, "msgid", entry.Text);
+  AppendString(po, "msgid", PoOriginal(entry.Text));
   if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
   else AppendString(po, "msgstr", TranslationCell(entry.Translation));
 }

@@ -5,7 +5,9 @@ GNU gettext's msgfmt --check and msgcat must take each PO without a word; a
 PO that msgcat rewraps must read back to the same dump; the catalogue msgfmt
 compiles must hold each translation under its msgctxt and msgid; Python's csv
 module must read the CSV to the intended fields, and a CSV that it writes must
-read back to the same dump. On a game-like file of each plug-in, msgfmt --check
+read back to the same dump. translate-toolkit's pocount and polib must count
+every string, and msgmerge of the translated PO into a dump of a newer version
+must give no string the header's text. On a game-like file of each plug-in, msgfmt --check
 must take what tbx dump writes, and a translated PO that msgcat rewrites must
 insert to the very bytes, and the exit code, that it inserts to as written.
 
@@ -15,6 +17,7 @@ import csv
 import gettext
 import json
 import os
+import polib
 import subprocess
 import sys
 import tempfile
@@ -53,6 +56,36 @@ def judge_po(folder, name, which):
             fail(f"msgcat {' '.join(wrapping)} {name}: {done.stderr.strip()}")
             continue
         samples_say(folder, "read-po", rewritten, which)
+
+
+def judge_counts(folder, name, count):
+    """pocount and polib each count `count` strings in the PO, none the header."""
+    done = run(["pocount", "--csv", name], folder)
+    rows = list(csv.reader(done.stdout.splitlines()))
+    try:
+        total = int(rows[1][rows[0].index(" Total Message")])
+    except (IndexError, ValueError):
+        total = None
+    if done.returncode != 0 or total != count:
+        fail(f"pocount {name}: {total} strings, not {count}: {done.stderr.strip()}")
+    entries = [entry for entry in polib.pofile(os.path.join(folder, name)) if not entry.obsolete]
+    if len(entries) != count:
+        fail(f"polib {name}: {len(entries)} entries, not {count}")
+    for entry in entries:
+        if entry.msgid == "":
+            fail(f"polib {name}: the entry at {entry.msgctxt} has an empty msgid, which gettext takes for the header")
+
+
+def judge_merge(folder):
+    """msgmerge of the translated sample into a newer version of the dump."""
+    done = run(["msgmerge", "--quiet", "-o", "merged.po", "translated.po", "newer.po"], folder)
+    if done.returncode != 0:
+        fail("msgmerge translated.po newer.po: " + done.stderr.strip())
+        return
+    merged = polib.pofile(os.path.join(folder, "merged.po"))
+    for entry in merged:
+        if "Project-Id-Version" in entry.msgstr or "X-Tbx-" in entry.msgstr:
+            fail(f"msgmerge gave the entry at {entry.msgctxt} the header's text as its translation")
 
 
 def judge_catalogue(folder, expected):
@@ -122,9 +155,10 @@ def judge_game(folder, plugin):
         done = run(tool + ["dump.po"], folder)
         if done.returncode != 0 or done.stderr:
             fail(f"{plugin}: {' '.join(tool[:2])} on the dump: exit {done.returncode}: {done.stderr.strip()}")
+    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
+    judge_counts(folder, "dump.po", entries)
     # The same strings as CSV, as Python's csv module reads it: the columns, the file row, a row a string.
     code, err = tbx_run(folder, "dump", *job, "-o", "dump.csv")
-    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
     try:
         with open(os.path.join(folder, "dump.csv"), encoding="utf-8-sig", newline="") as text:
             rows = list(csv.reader(text, strict=True))
@@ -169,6 +203,8 @@ with tempfile.TemporaryDirectory(prefix="translation-judges-") as folder:
             expected = json.load(file)
         judge_po(folder, "dump.po", "dump")
         judge_po(folder, "translated.po", "translated")
+        judge_counts(folder, "dump.po", len(expected["messages"]))
+        judge_merge(folder)
         judge_catalogue(folder, expected)
         judge_csv(folder, expected)
     for plugin in ("CountedWide", "CountedWideMsb", "MessageScan", "FfTerminated"):

@@ -61,7 +61,7 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "#. writes back differently\n"
             "#, fuzzy, writes-back-differently\n"
             "msgctxt \"0x00000025\"\n"
-            "msgid \"\"\n"
+            "msgid \"\\\\empty\"\n"
             "msgstr \"\"\n"
             "\"x\\n\"\n"
             "\"y\"\n"
@@ -116,6 +116,29 @@ TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
   EXPECT_EQ(second.Text, "e\xcc\x81");
   EXPECT_EQ(second.Translation, std::string()) << "the mark of an empty translation, wrapped";
   EXPECT_FALSE(second.Extent);
+}
+
+// gettext's tools take an entry with an empty msgid for the header, so an
+// empty original has a mark; the empty msgid of older dumps still reads.
+TEST(PoTest, AnEmptyOriginalIsNeverAnEmptyMsgid) {
+  TDump dump;
+  dump.Header.Source = "game.bin";
+  TEntry empty;
+  empty.Position = 7;
+  empty.Translation = "";
+  dump.Entries = {empty};
+  const std::string po = WritePo(dump);
+  EXPECT_NE(po.find("msgctxt \"0x00000007\"\nmsgid \"\\\\empty\"\nmsgstr \"\\\\empty\"\n"), std::string::npos) << po;
+  const std::string header = "msgid \"\"\nmsgstr \"X-Tbx-Source: game.bin\\n\"\n\n";
+  for (const std::string& file : {po, header + "msgctxt \"0x7\"\nmsgid \"\"\nmsgstr \"\\\\empty\"\n"}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(file, &read, &error)) << error;
+    ASSERT_EQ(read.Entries.size(), 1u) << file;
+    EXPECT_EQ(read.Entries[0].Text, "") << file;
+    EXPECT_EQ(read.Entries[0].Translation, std::string()) << file;
+    EXPECT_EQ(read.Header.Source, "game.bin") << file;
+  }
 }
 
 TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
