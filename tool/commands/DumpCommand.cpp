@@ -51,7 +51,8 @@ int RunDump(const TTranslateOptions& options) {
       return WriteDump(output.Handle, format, [&] {
         header.SourceSha256 = sha.get();
         return header;
-      }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); });
+      }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); },
+      header.Source);
     });
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
                    [&](size_t made) { TellReady(ready, made, false); });

@@ -79,6 +79,7 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertReport report;
   report.Output = output;
   report.OldSize = size;
+  report.SourceChecked = !options.Force;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "DumpFormat.h"
 #include "EntriesReady.h"
@@ -11,6 +12,7 @@
 // the calling thread, and entryAt(i, &entry), which fills the i-th entry
 // into one whose storage it may reuse, once for each i below the count that
 // `ready` comes to, from several other threads at once. Returns 0, or GetLastError
-// of the write that failed. Abandoned, it stops at an entry's end.
+// of the write that failed. Abandoned, it stops at an entry's end. `source`,
+// the data file's name, is what a PO's references name.
 DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader()>& header, TEntriesReady& ready,
-                const std::function<void(size_t, TEntry*)>& entryAt);
+                const std::function<void(size_t, TEntry*)>& entryAt, const std::string& source);

@@ -78,6 +78,7 @@ std::string InsertReportText(const TInsertReport& report) {
   if (report.Vacated)
     text += Row("old bytes", std::to_string(report.Vacated) +
                                  (report.Filled ? ", filled" : " left as they were; --fill XX fills them"));
+  if (!report.SourceChecked) text += Row("source file", "not checked against the dump (--force)");
   return text;
 }
 
@@ -100,5 +101,6 @@ nlohmann::json InsertReportJson(const TInsertReport& report) {
           {"largest_free", report.LargestFree},
           {"vacated", report.Vacated},
           {"filled", report.Filled},
+          {"source_checked", report.SourceChecked},
           {"problems", problems}};
 }

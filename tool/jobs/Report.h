@@ -46,6 +46,7 @@ struct TInsertReport {
   int64_t LargestFree = 0;
   int64_t Vacated = 0;      // old bytes no string takes any more
   bool Filled = false;      // and the fill byte took them
+  bool SourceChecked = true;  // the dump's header was checked against FILE
   std::vector<TInsertProblem> Problems;  // in order of position
 };
 

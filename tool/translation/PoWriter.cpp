@@ -67,9 +67,16 @@ std::string PoHead(const TDumpHeader& header) {
   return po;
 }
 
-void AppendPoEntry(std::string& po, const TEntry& entry) {
+void AppendPoEntry(std::string& po, const TEntry& entry, const std::string& source) {
   po += '\n';
   AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
+  if (!source.empty()) {
+    po += "#: ";
+    po += source;
+    po += ':';
+    po += PositionText(entry.Position);
+    po += '\n';
+  }
   if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
     po += '#';
     if (entry.Fuzzy) po += ", fuzzy";
@@ -92,6 +99,7 @@ std::string WritePo(const TDump& dump) {
     size += 200 + 80 * entry.Pointers.size() + text + text / 8;
   }
   po.reserve(size);
-  for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry);
+  const std::string source = TrimmedLine(dump.Header.Source);
+  for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry, source);
   return po;
 }

@@ -370,6 +370,19 @@ TEST(DumpInsertPiecesTest, APluginThatEndsTheProcessLeavesNoDump) {
   }
 }
 
+// The PO as xliff2po gives it back: no msgctxt, and a header of its own.
+std::string WithoutTbxHeader(const std::string& po) {
+  std::string changed =
+      "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Generator: Translate Toolkit 3.8.4\\n\"\n";
+  for (size_t at = po.find("\n\n"), end; at != std::string::npos; at = end) {
+    end = po.find('\n', at + 1);
+    const std::string line = po.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind("\nmsgctxt ", 0) != 0) changed += line;
+  }
+  return changed + "\n";
+}
+
 // Bad input: one line on stderr, exit code 2, and no output file.
 struct TBadInput {
   const char* Name;
@@ -414,6 +427,42 @@ std::vector<std::wstring> Blocks(const TGame& game) {
 std::vector<std::wstring> With(std::vector<std::wstring> head, const std::vector<std::wstring>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
+}
+
+// po2xliff and xliff2po, and some CAT tools, drop msgctxt and the header's
+// own fields: the references keep the positions, and --force with the job's
+// view takes the dump.
+TEST(DumpInsertReferenceTest, ADumpWithoutMsgctxtOrTbxHeaderInsertsWithForce) {
+  TGame game("MessageScan");
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  ASSERT_EQ(RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(L"strings.po")}).ExitCode, 0u);
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  // Longer where a pointer lets the string move, else as long.
+  for (TEntry& entry : entries.Entries)
+    entry.Translation = entry.Pointers.empty() ? "X" + entry.Text.substr(1) : "Neu " + entry.Text;
+  const std::string translated = WritePo(entries);
+  game.Work.Write(L"translated.po", translated);
+  const std::string stripped = WithoutTbxHeader(translated);
+  ASSERT_EQ(stripped.find("msgctxt"), std::string::npos);
+  ASSERT_EQ(stripped.find("X-Tbx-"), std::string::npos);
+  game.Work.Write(L"stripped.po", stripped);
+  const std::vector<std::wstring> insert = {L"insert", L"--job", job, L"--space", L"end", L"-o"};
+
+  TToolRun straight = RunTool(With(insert, {game.Work.Path(L"straight.bin"), game.Work.Path(L"translated.po")}));
+  ASSERT_EQ(straight.ExitCode, 0u) << straight.Err;
+  EXPECT_EQ(straight.Out.find("source file"), std::string::npos) << straight.Out;
+  TToolRun refused = RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po")}));
+  EXPECT_EQ(refused.ExitCode, 2u);
+  EXPECT_NE(refused.Err.find("does not say the SHA-256"), std::string::npos) << refused.Err;
+  TToolRun forced =
+      RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po"), L"--force", L"--json"}));
+  ASSERT_EQ(forced.ExitCode, 0u) << forced.Err;
+  const json report = forced.JsonLines().at(0);
+  EXPECT_EQ(report["translated"], entries.Entries.size());
+  EXPECT_EQ(report["source_checked"], false);
+  EXPECT_EQ(game.Work.Read(L"out.bin"), game.Work.Read(L"straight.bin"));
+  TToolRun text = RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po"), L"--force"}));
+  EXPECT_NE(text.Out.find("source file  not checked against the dump (--force)\n"), std::string::npos) << text.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,6 +533,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 })});
                   },
                   "--force inserts it all the same"},
+        TBadInput{"PositionsThatDisagree", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  const size_t at = po.find("#: game.bin:0x") + 14;
+                                  po[at + 7] = po[at + 7] == '0' ? '1' : '0';
+                                })});
+                  },
+                  ", and the reference on line "},
+        TBadInput{"AnotherToolsHeaderWithoutAView", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--force",
+                                                     ChangedDump(g, [](std::string& po) { po = WithoutTbxHeader(po); })};
+                  },
+                  "does not say the view or table it was made through; give --text or --table"},
         TBadInput{"DumpThroughAnotherView", "insert",
                   [](const TGame& g) {
                     return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--walk", Wide(g.File.Walk),

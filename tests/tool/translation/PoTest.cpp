@@ -53,12 +53,14 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "#. pointer: 0x00000040 [2]\n"
             "#. pointer: two lines\n"
             "#. cut by the end of the data\n"
+            "#: game.bin:0x0000001c\n"
             "#, cut-by-end-of-data\n"
             "msgctxt \"0x0000001c\"\n"
             "msgid \"a \\\"b\\\"\\\\\\\\\\t\"\n"
             "msgstr \"\"\n"
             "\n"
             "#. writes back differently\n"
+            "#: game.bin:0x00000025\n"
             "#, fuzzy, writes-back-differently\n"
             "msgctxt \"0x00000025\"\n"
             "msgid \"\\\\empty\"\n"
@@ -66,6 +68,7 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "\"x\\n\"\n"
             "\"y\"\n"
             "\n"
+            "#: game.bin:0x00000026\n"
             "msgctxt \"0x00000026\"\n"
             "msgid \"\\001\"\n"
             "msgstr \"\\\\empty\"\n");
@@ -141,6 +144,36 @@ TEST(PoTest, AnEmptyOriginalIsNeverAnEmptyMsgid) {
   }
 }
 
+// po2xliff and xliff2po drop msgctxt, split a reference at the spaces of its
+// file's name, and put the reference in msgctxt where a text comes twice.
+TEST(PoTest, AnEntryWithoutMsgctxtTakesItsPositionFromItsReference) {
+  TDump dump;
+  dump.Header.Source = "my game.bin";
+  TEntry entry;
+  entry.Position = 0x1000;
+  entry.Text = "Yes";
+  dump.Entries = {entry};
+  EXPECT_NE(WritePo(dump).find("\n#: my game.bin:0x00001000\nmsgctxt \"0x00001000\"\n"), std::string::npos);
+  struct {
+    std::string Lines;
+    int32_t Position;
+  } cases[] = {
+      {"#: msg.bin:0x00001000\n", 0x1000},
+      {"#: my\n#: game.bin:0x00000020\nmsgctxt \"my game.bin:0x00000020\"\n", 0x20},
+      {"#: game.c:12 C:\\data\\msg.bin:0x30\n", 0x30},
+      {"#: game.c:12\nmsgctxt \"0x40\"\n", 0x40},
+      {"#: a.bin:0x50 b.bin:0x00000050\nmsgctxt \"80\"\n", 0x50},
+  };
+  for (const auto& c : cases) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(c.Lines + "msgid \"Yes\"\nmsgstr \"Ja\"\n", &read, &error)) << c.Lines << error;
+    ASSERT_EQ(read.Entries.size(), 1u) << c.Lines;
+    EXPECT_EQ(read.Entries[0].Position, c.Position) << c.Lines;
+    EXPECT_EQ(read.Entries[0].Translation, "Ja") << c.Lines;
+  }
+}
+
 TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
   const std::string entry = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"\"\n";
   struct {
@@ -167,7 +200,16 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
       {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid_plural \"bs\"\n", "6: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
       {entry + "text\n", "4: 'text' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
       {entry + "\xd0\x96" + std::string(39, 'a') + "\x01\n", "4: '\xd0\x96" + std::string(38, 'a') + "...' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
-      {entry + "msgid \"b\"\nmsgstr \"\"\n", "4: an entry without msgctxt, which holds the string's position"},
+      {entry + "msgid \"b\"\nmsgstr \"\"\n",
+       "4: an entry without msgctxt or a reference FILE:0xPOSITION, which hold the string's position"},
+      {entry + "#: game.c:12\nmsgid \"b\"\nmsgstr \"\"\n",
+       "5: an entry without msgctxt or a reference FILE:0xPOSITION, which hold the string's position"},
+      {"#: a.bin:0x10\nmsgctxt \"0x11\"\nmsgid \"a\"\nmsgstr \"\"\n",
+       "2: msgctxt gives the position 0x00000011, and the reference on line 1 0x00000010; an entry has one"},
+      {"#: a.bin:0x10\n#: a.bin:0x10 b.bin:0x12\nmsgid \"a\"\nmsgstr \"\"\n",
+       "2: the references give two positions, 0x00000010 and 0x00000012; an entry has one"},
+      {"#: a.bin:0x10\nmsgid \"a\"\nmsgstr \"\"\n\n#: a.bin:0x00000010\nmsgid \"b\"\nmsgstr \"\"\n",
+       "5: position 0x00000010 again; it is also on line 1"},
       {"msgctxt \"0x1g\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x1g' is not a position: 0x hex or decimal"},
       {"msgctxt \"-1\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '-1' is not a position: 0x hex or decimal"},
       {"msgctxt \"0x80000000\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x80000000' is not a position: 0x hex or decimal"},
