@@ -41,6 +41,7 @@ int RunDump(const TTranslateOptions& options) {
   else header.Text = job.Text.View.Name;
   const std::vector<std::string> tables = PointerTableNames(job.Blocks);
   TJobStrings strings;
+  TCharacterBudgets budgets = CharacterBudgetsOf(job.Text);
   TEntriesReady ready;
   // The output's own problems are told before the strings are read; the
   // dump is then written as they are read.
@@ -55,7 +56,7 @@ int RunDump(const TTranslateOptions& options) {
       header.Source);
     });
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
-                   [&](size_t made) { TellReady(ready, made, false); });
+                   [&](size_t made) { TellReady(ready, made, false); }, &budgets);
   } catch (...) {
     TellAbandoned(ready);
     if (writing.valid()) writing.wait();

@@ -27,6 +27,11 @@ struct TEntry {
   std::vector<std::string> Pointers;  // one line each: the pointers that reach it
   bool Cut = false;                   // the end of the data cut it
   bool WritesBackDifferently = false; // writing its text back gives other bytes
+  // A string that no pointer reaches stays in its extent: the most bytes that
+  // writing it back may store, and, where every character takes as many
+  // bytes, the most characters.
+  std::optional<uint32_t> InPlaceBytes;
+  std::optional<uint32_t> MaxLength;
 
   bool operator==(const TEntry&) const = default;
 };

@@ -117,6 +117,8 @@ class TPoReader {
       if (flag == "fuzzy") Raw.Entry.Fuzzy = true;
       if (flag == "cut-by-end-of-data") Raw.Entry.Cut = true;
       if (flag == "writes-back-differently") Raw.Entry.WritesBackDifferently = true;
+      uint32_t characters = 0;
+      if (ParseMaxLengthFlag(flag, &characters)) Raw.Entry.MaxLength = characters;
       flags.remove_prefix(comma == std::string_view::npos ? flags.size() : comma + 1);
     }
   }

@@ -77,11 +77,12 @@ void AppendPoEntry(std::string& po, const TEntry& entry, const std::string& sour
     po += PositionText(entry.Position);
     po += '\n';
   }
-  if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
+  if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently || entry.MaxLength) {
     po += '#';
     if (entry.Fuzzy) po += ", fuzzy";
     if (entry.Cut) po += ", cut-by-end-of-data";
     if (entry.WritesBackDifferently) po += ", writes-back-differently";
+    if (entry.MaxLength) po += ", " + MaxLengthFlag(*entry.MaxLength);
     po += '\n';
   }
   AppendString(po, "msgctxt", PositionText(entry.Position));

@@ -267,6 +267,65 @@ TEST_P(InsertTranslationTest, TranslationsGoInAndReadBackThroughThePluginAndTheR
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, InsertTranslationTest, ::testing::ValuesIn(GamePlugins()));
 
+// A string that no pointer reaches must fit its extent: its entry says how
+// many bytes, and where every character takes as many bytes, how many
+// characters, as the plug-in takes them: that many go in, one more does not.
+TEST_P(InsertTranslationTest, AStringThatCannotMoveGetsItsBudgetAsThePluginTakesIt) {
+  TGame game(GetParam());
+  const TGameFile& file = game.File;
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  ASSERT_EQ(RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(L"strings.po")}).ExitCode, 0u);
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  for (const TEntry& entry : entries.Entries) {
+    const bool stays = entry.Pointers.empty();
+    EXPECT_EQ(entry.InPlaceBytes, stays ? entry.Extent : std::nullopt) << entry.Position;
+    EXPECT_EQ(entry.MaxLength.has_value(), stays && entry.Text.find('\\') == std::string::npos) << entry.Position;
+  }
+  TEntry* first = const_cast<TEntry*>(EntryAt(entries, file.Walked[0]));
+  ASSERT_TRUE(first && first->MaxLength);
+  for (uint32_t characters : {*first->MaxLength, *first->MaxLength + 1}) {
+    first->Translation = std::string(characters, 'x');
+    game.Work.Write(L"translated.po", WritePo(entries));
+    TToolRun insert = RunTool({L"insert", L"--job", job, game.Work.Path(L"translated.po"), L"-o",
+                               game.Work.Path(L"out.bin"), L"--json"});
+    const bool fits = characters == *first->MaxLength;
+    EXPECT_EQ(insert.ExitCode, fits ? 0u : 1u) << characters << insert.Err;
+    EXPECT_EQ(insert.JsonLines().at(0)["in_place"], fits ? 1 : 0) << characters;
+  }
+}
+
+// max-length only where every character of the view or table takes as many
+// bytes, and the plug-in takes every count of them.
+TEST(DumpInsertBudgetTest, MaxLengthOnlyWhereEveryCharacterTakesAsManyBytes) {
+  std::string oneByte, mixed;
+  for (int c = 0x20; c < 0x7F; ++c) oneByte += Hex(c).substr(2) + "=" + static_cast<char>(c) + "\n";
+  mixed = oneByte + "4c69=Li\n";
+  struct {
+    const char* Plugin;
+    std::vector<std::string> View;  // --text VIEW, or --table with the table's text
+    bool Flagged;
+  } cases[] = {
+      {"MessageScan", {"--text", "latin1"}, true},   {"MessageScan", {"--text", "cp1252"}, true},
+      {"MessageScan", {"--text", "cp932"}, false},   {"MessageScan", {"--text", "utf8"}, false},
+      {"MessageScan", {"--table", oneByte}, true},   {"MessageScan", {"--table", mixed}, false},
+      {"CountedWide", {"--text", "utf16le"}, true},  {"CountedWide", {"--text", "latin1"}, false},
+      {"CountedWideMsb", {"--text", "utf16be"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Plugin) + " " + c.View[0] + " " + c.View[1].substr(0, 8));
+    TGame game(c.Plugin);
+    const std::wstring view = c.View[0] == "--table" ? game.Work.Write(L"game.tbl", c.View[1]) : Wide(c.View[1]);
+    TToolRun dump = game.Run(L"dump", {L"--walk", Wide(game.File.Walk), Wide(c.View[0]), view, L"-o",
+                                       game.Work.Path(L"strings.po")});
+    ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+    const TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+    const TEntry* first = EntryAt(entries, game.File.Walked[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->InPlaceBytes, first->Extent);
+    EXPECT_EQ(first->MaxLength.has_value(), c.Flagged);
+  }
+}
+
 // Through a character table: 16-bit characters of one and two letters.
 TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
   TGame game("CountedWide");

@@ -2,6 +2,7 @@
 // what they write.
 #include <gtest/gtest.h>
 
+#include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
 namespace {
@@ -171,6 +172,30 @@ TEST(PoTest, AnEntryWithoutMsgctxtTakesItsPositionFromItsReference) {
     ASSERT_EQ(read.Entries.size(), 1u) << c.Lines;
     EXPECT_EQ(read.Entries[0].Position, c.Position) << c.Lines;
     EXPECT_EQ(read.Entries[0].Translation, "Ja") << c.Lines;
+  }
+}
+
+// The budget of a string that cannot move: a comment that gettext's tools
+// keep, and the flag that translation platforms check; CSV has both as notes.
+TEST(PoTest, TheBudgetOfAStringThatCannotMoveIsACommentAndAFlag) {
+  TDump dump;
+  TEntry entry;
+  entry.Position = 3;
+  entry.Text = "Yes";
+  entry.InPlaceBytes = 29;
+  entry.MaxLength = 14;
+  dump.Entries = {entry};
+  const std::string po = WritePo(dump);
+  EXPECT_NE(po.find("#. fits in place: up to 29 bytes as written back\n#, max-length:14\n"), std::string::npos) << po;
+  const std::string csv = WriteCsv(dump);
+  EXPECT_NE(csv.find("\"fits in place: up to 29 bytes as written back\nmax-length:14\""), std::string::npos) << csv;
+  for (const std::string& file : {po, csv}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(file == po ? ReadPo(file, &read, &error) : ReadCsv(file, &read, &error)) << error;
+    ASSERT_EQ(read.Entries.size(), 1u);
+    EXPECT_EQ(read.Entries[0].InPlaceBytes, 29u) << file;
+    EXPECT_EQ(read.Entries[0].MaxLength, 14u) << file;
   }
 }
 
