@@ -25,7 +25,7 @@ need_packages() {
 
 BUILD_PACKAGES="cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 libcli11-dev nlohmann-json3-dev"
 FUZZ_PACKAGES="cmake make clang-14 libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev"
-TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest gettext python3 $FUZZ_PACKAGES"
+TEST_PACKAGES="$BUILD_PACKAGES wine wine32:i386 googletest gettext python3 translate-toolkit python3-polib $FUZZ_PACKAGES"
 PACKAGE_PACKAGES="$BUILD_PACKAGES zip"
 
 # build_windows DIR ON|OFF: the cross build, with or without stand-ins and tests.

@@ -61,6 +61,7 @@ int RunDump(const TTranslateOptions& options) {
   }
   const std::vector<std::string> tables = PointerTableNames(job.Blocks);
   TJobStrings strings;
+  TCharacterBudgets budgets = CharacterBudgetsOf(job.Text);
   TEntriesReady ready;
   // The output's own problems are told before the strings are read; the
   // dump is then written as they are read.
@@ -74,7 +75,7 @@ int RunDump(const TTranslateOptions& options) {
       }, ready, [&](size_t i, TEntry* entry) {
         EntryOf(strings, strings.Strings[i], job.Text, tables, entry);
         if (previous.Old) CarryPrevious(previous, entry);
-      }, [&] {
+      }, header.Source, [&] {
         std::string text;
         if (!previous.Old) return text;
         const std::vector<TEntry> gone = ObsoleteEntries(previous);
@@ -84,7 +85,7 @@ int RunDump(const TTranslateOptions& options) {
       });
     });
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
-                   [&](size_t made) { TellReady(ready, made, false); });
+                   [&](size_t made) { TellReady(ready, made, false); }, &budgets);
   } catch (...) {
     TellAbandoned(ready);
     if (writing.valid()) writing.wait();

@@ -81,6 +81,7 @@ int RunInsert(const TTranslateOptions& options) {
   report.Output = output;
   report.DryRun = options.DryRun;
   report.OldSize = size;
+  report.SourceChecked = !options.Force;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);

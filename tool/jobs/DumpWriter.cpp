@@ -9,6 +9,7 @@
 
 #include "system/Replacement.h"
 #include "translation/Csv.h"
+#include "translation/EntryReading.h"
 #include "translation/Po.h"
 
 namespace {
@@ -19,14 +20,14 @@ const size_t PieceBytes = 256 << 10;
 
 // The text of entries [begin, end), in pieces.
 std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t end,
-                                     const std::function<void(size_t, TEntry*)>& entryAt) {
+                                     const std::function<void(size_t, TEntry*)>& entryAt, const std::string& source) {
   std::vector<std::string> pieces(1);
   TEntry entry;
   for (size_t i = begin; i < end; ++i) {
     if (pieces.back().size() >= PieceBytes) pieces.emplace_back();
     if (pieces.back().empty()) pieces.back().reserve(PieceBytes + PieceBytes / 4);
     entryAt(i, &entry);
-    if (format == TDumpFormat::Po) AppendPoEntry(pieces.back(), entry);
+    if (format == TDumpFormat::Po) AppendPoEntry(pieces.back(), entry, source);
     else AppendCsvEntry(pieces.back(), entry);
   }
   return pieces;
@@ -35,7 +36,9 @@ std::vector<std::string> EntryPieces(TDumpFormat format, size_t begin, size_t en
 }  // namespace
 
 DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader()>& header, TEntriesReady& ready,
-                const std::function<void(size_t, TEntry*)>& entryAt, const std::function<std::string()>& tail) {
+                const std::function<void(size_t, TEntry*)>& entryAt, const std::string& source,
+                const std::function<std::string()>& tail) {
+  const std::string reference = TrimmedLine(source);
   // Runs of entries are made into text by a few threads at once as they are
   // read, and go out in order as each is done. Once all are read, the runs
   // left are shared out so that the last is soon done.
@@ -52,7 +55,8 @@ DWORD WriteDump(HANDLE file, TDumpFormat format, const std::function<TDumpHeader
       const size_t begin = next;
       const size_t size = more ? batch : std::clamp((count - begin + threads - 1) / threads, lastBatch, batch);
       next = std::min(count, begin + size);
-      making.push_back(std::async(std::launch::async, EntryPieces, format, begin, next, std::cref(entryAt)));
+      making.push_back(std::async(std::launch::async, EntryPieces, format, begin, next, std::cref(entryAt),
+                                  std::cref(reference)));
       return true;
     };
     try {

@@ -86,10 +86,11 @@ void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool forc
   if (!job->TextGiven) {
     if (!header.Table.empty())
       throw TToolError(dumpName + " was made through the table " + header.Table + "; give it with --table");
-    if (!header.Text.empty()) {
-      std::string error;
-      if (!ViewNamed(header.Text, &job->Text.View, &error)) throw TToolError(dumpName + ": " + error);
-    }
+    // A header of another tool's (xliff2po writes its own) names none.
+    if (header.Text.empty())
+      throw TToolError(dumpName + " does not say the view or table it was made through; give --text or --table");
+    std::string error;
+    if (!ViewNamed(header.Text, &job->Text.View, &error)) throw TToolError(dumpName + ": " + error);
     return;
   }
   const bool table = static_cast<bool>(job->Text.Table);

@@ -25,8 +25,9 @@ struct TRequest {
 class TReader {
  public:
   TReader(THostPlugin& plugin, std::future<void>* opening, std::string_view data, TJobStrings& strings,
-          bool keepBytes, const std::function<void(size_t)>& made)
-      : plugin_(plugin), opening_(opening), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made) {}
+          bool keepBytes, const std::function<void(size_t)>& made, TCharacterBudgets* budgets)
+      : plugin_(plugin), opening_(opening), data_(data), strings_(strings), keepBytes_(keepBytes), made_(made),
+        budgets_(budgets) {}
 
   // The plug-in, once its session is open, with the data as its view.
   void NeedPlugin() {
@@ -128,6 +129,8 @@ class TReader {
     out.reserve(walked_.size() + requests_.size());
     strings_.Pointers.reserve(requests_.size());
     auto add = [&](TJobString&& string) {
+      if (budgets_ && string.Pointers.Count == 0)
+        string.MostCharacters = MostCharacters(plugin_, *budgets_, string.Extent, string.End, data_);
       out.push_back(std::move(string));
       if (made_ && out.size() % MadeStep == 0) made_(out.size());
     };
@@ -180,6 +183,7 @@ class TReader {
   TJobStrings& strings_;
   const bool keepBytes_;
   const std::function<void(size_t)>& made_;
+  TCharacterBudgets* budgets_;
   bool pluginReady_ = false;
   bool needEnd_ = false;
   bool warned_ = false;
@@ -192,9 +196,9 @@ class TReader {
 
 void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string_view data,
                     const std::vector<TBlock>& blocks, bool keepBytes, TJobStrings* out,
-                    const std::function<void(size_t)>& made) {
+                    const std::function<void(size_t)>& made, TCharacterBudgets* budgets) {
   TJobStrings& strings = *out;
-  TReader reader(plugin, opening, data, strings, keepBytes, made);
+  TReader reader(plugin, opening, data, strings, keepBytes, made, budgets);
   for (const TBlock& block : blocks) strings.BlockNames.push_back(BlockName(block));
   for (size_t b = 0; b < blocks.size(); ++b) {
     const TBlock& block = blocks[b];
@@ -242,6 +246,13 @@ void EntryOf(const TJobStrings& strings, TJobString& string, const TTextCoding& 
     entry->Index = std::to_string(string.BlockIndex) + " of " + strings.BlockNames[static_cast<size_t>(string.Block)];
   entry->PreviousText.reset();
   entry->Carried.clear();
+  entry->InPlaceBytes.reset();
+  entry->MaxLength.reset();
+  if (string.Pointers.Count == 0) {
+    entry->InPlaceBytes = static_cast<uint32_t>(string.Extent);
+    // A platform counts an escape's every character, where writing gives one byte.
+    if (entry->Text.find('\\') == std::string::npos) entry->MaxLength = string.MostCharacters;
+  }
 }
 
 void BlockPlaces(const std::vector<TBlock>& blocks, std::vector<TBlockPlace>* tables, std::vector<TBlockPlace>* others) {

@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <optional>
 #include <future>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "translation/Placement.h"
 #include "translation/PreviousVersion.h"
 #include "host/HostPlugin.h"
+#include "StringBudget.h"
 
 // The strings of a job's blocks, read through the plug-in: what dump writes
 // out and insert writes back. A job may hold hundreds of thousands of them,
@@ -32,6 +34,9 @@ struct TJobString {
   int Block = -1;                   // the first --walk or --at block that names it, else -1
   uint32_t BlockIndex = 0;          // and its index there: in the walk, or in the --at list
   TPointerRun Pointers;             // in TJobStrings::Pointers, by table and index
+  // For a string that no pointer reaches, where asked: the most characters
+  // its extent takes (StringBudget.h).
+  std::optional<uint32_t> MostCharacters;
 };
 
 struct TJobStrings {
@@ -52,10 +57,11 @@ struct TJobStrings {
 // are kept too.
 // made(n), where given, says on this thread that Strings[0, n) and their
 // Pointers are final: other threads may read them from then on, since neither
-// vector moves once the reading of positions in order has begun.
+// vector moves once the reading of positions in order has begun. With
+// `budgets`, the strings that no pointer reaches get their MostCharacters.
 void ReadJobStrings(THostPlugin& plugin, std::future<void>* opening, std::string_view data,
                     const std::vector<TBlock>& blocks, bool keepBytes, TJobStrings* strings,
-                    const std::function<void(size_t)>& made = nullptr);
+                    const std::function<void(size_t)>& made = nullptr, TCharacterBudgets* budgets = nullptr);
 
 // The names of the --pointers blocks, as a dump's notes give them, in order.
 std::vector<std::string> PointerTableNames(const std::vector<TBlock>& blocks);

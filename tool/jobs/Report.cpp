@@ -96,6 +96,7 @@ std::string InsertReportText(const TInsertReport& report) {
   if (report.Vacated)
     text += Row("old bytes", std::to_string(report.Vacated) +
                                  (report.Filled ? ", filled" : " left as they were; --fill XX fills them"));
+  if (!report.SourceChecked) text += Row("source file", "not checked against the dump (--force)");
   return text;
 }
 
@@ -121,5 +122,6 @@ nlohmann::json InsertReportJson(const TInsertReport& report) {
           {"vacated", report.Vacated},
           {"filled", report.Filled},
           {"dry_run", report.DryRun},
+          {"source_checked", report.SourceChecked},
           {"problems", problems}};
 }

@@ -55,6 +55,7 @@ struct TInsertReport {
   int64_t Vacated = 0;      // old bytes no string takes any more
   bool Filled = false;      // and the fill byte took them
   bool DryRun = false;      // nothing was written; Output may be empty
+  bool SourceChecked = true;  // the dump's header was checked against FILE
   std::vector<TInsertProblem> Problems;  // in order of position
   std::vector<TInsertProblem> Warnings;  // written all the same; in order of position
 };

@@ -123,3 +123,5 @@ bool CodePageView(const std::string& name, TTextView* view, std::string* error) 
   *view = {name, ShowCodePage, WriteCodePage, page};
   return true;
 }
+
+bool SingleByteCodePage(const TTextView& view) { return view.CodePage && view.CodePage->MaxCharSize == 1; }

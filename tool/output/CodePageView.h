@@ -9,3 +9,6 @@
 // False, with *error saying why, when NNN is no code page installed here or
 // one that Windows cannot convert one character at a time.
 bool CodePageView(const std::string& name, TTextView* view, std::string* error);
+
+// Whether the view is a code page whose every character is one byte.
+bool SingleByteCodePage(const TTextView& view);

@@ -15,6 +15,16 @@ std::optional<std::string> TranslationOfCell(std::string_view cell) {
   return std::string(cell);
 }
 
+const std::string& PoOriginal(const std::string& text) {
+  static const std::string mark = EmptyTranslationMark;
+  return text.empty() ? mark : text;
+}
+
+void TakePoOriginal(std::string&& msgid, std::string* text) {
+  if (msgid == EmptyTranslationMark) text->clear();
+  else *text = std::move(msgid);
+}
+
 // Without a format string, whose cost a dump pays for every entry and pointer.
 std::string PositionText(int32_t position) { return Hex(static_cast<uint32_t>(position)); }
 

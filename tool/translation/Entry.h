@@ -27,6 +27,11 @@ struct TEntry {
   std::vector<std::string> Pointers;  // one line each: the pointers that reach it
   bool Cut = false;                   // the end of the data cut it
   bool WritesBackDifferently = false; // writing its text back gives other bytes
+  // A string that no pointer reaches stays in its extent: the most bytes that
+  // writing it back may store, and, where every character takes as many
+  // bytes, the most characters.
+  std::optional<uint32_t> InPlaceBytes;
+  std::optional<uint32_t> MaxLength;
 
   // For a string no pointer reaches: its index in its --walk or --at block, as
   // "3 of --walk 0x100..0x200", by which the next version's dump finds it.
@@ -73,6 +78,11 @@ enum class TEntryTexts { Kept, Dropped };
 // translated" in PO and CSV alike. It cannot be a real translation, since shown
 // text knows no escape \e.
 extern const char EmptyTranslationMark[];  // \empty
+// PO writes an empty original with the same mark: gettext's tools take an
+// entry whose msgid is empty for the header, msgctxt or not.
+const std::string& PoOriginal(const std::string& text);
+// Takes back both that and the empty msgid of older dumps.
+void TakePoOriginal(std::string&& msgid, std::string* text);
 
 std::string TranslationCell(const std::optional<std::string>& translation);
 std::optional<std::string> TranslationOfCell(std::string_view cell);

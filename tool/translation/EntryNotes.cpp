@@ -34,6 +34,8 @@ const char FuzzyNote[] = "fuzzy";
 const char IndexNote[] = "index: ";
 const char CarriedNote[] = "carried: ";
 const char PreviousNote[] = "previous original: ";
+const char InPlaceNote[] = "fits in place: up to ";
+const char InPlaceEnd[] = " as written back";
 
 bool IsSha256(std::string_view text) {
   bool hex = text.size() == 64 || text.empty();
@@ -125,6 +127,19 @@ void AppendNoteLines(std::string& text, const TEntry& entry, TNotesFor format, s
     text += description;
     text += after;
   }
+  if (entry.InPlaceBytes) {
+    text += before;
+    text += InPlaceNote;
+    AppendBytes(text, *entry.InPlaceBytes);
+    text += InPlaceEnd;
+    text += after;
+  }
+  // PO has it as a flag.
+  if (format == TNotesFor::Csv && entry.MaxLength) {
+    text += before;
+    text += MaxLengthFlag(*entry.MaxLength);
+    text += after;
+  }
   if (entry.Cut) line(CutNote);
   if (entry.WritesBackDifferently) line(DiffersNote);
   if (format == TNotesFor::Csv && entry.Fuzzy) line(FuzzyNote);
@@ -161,6 +176,13 @@ bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts) {
     std::string description = TrimmedLine(rest);
     if (description.empty()) return false;
     entry->Pointers.push_back(std::move(description));
+  } else if (StartsWith(note, InPlaceNote, &rest)) {
+    const std::string_view end = InPlaceEnd;
+    if (rest.size() < end.size() || rest.substr(rest.size() - end.size()) != end) return false;
+    if (!ParseByteCount(Trimmed(rest.substr(0, rest.size() - end.size())), &count)) return false;
+    entry->InPlaceBytes = count;
+  } else if (ParseMaxLengthFlag(note, &count)) {
+    entry->MaxLength = count;
   } else if (note == CutNote) {
     entry->Cut = true;
   } else if (note == DiffersNote) {
@@ -190,5 +212,15 @@ bool ParseByteCount(std::string_view text, uint32_t* count) {
   uint64_t value = 0;
   if (!ParseCount(text, UINT32_MAX, &value)) return false;
   *count = static_cast<uint32_t>(value);
+  return true;
+}
+
+std::string MaxLengthFlag(uint32_t characters) { return "max-length:" + std::to_string(characters); }
+
+bool ParseMaxLengthFlag(std::string_view flag, uint32_t* characters) {
+  std::string_view rest;
+  uint64_t value = 0;
+  if (!StartsWith(flag, "max-length:", &rest) || !ParseCount(Trimmed(rest), UINT32_MAX, &value)) return false;
+  *characters = static_cast<uint32_t>(value);
   return true;
 }

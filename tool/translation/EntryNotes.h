@@ -33,5 +33,10 @@ void AppendCarryingNotes(std::string& text, const TEntry& entry, TNotesFor forma
 // With Dropped texts, a pointer's line is checked but not kept either.
 bool TakeNoteLine(std::string_view line, TEntry* entry, TEntryTexts texts = TEntryTexts::Kept);
 
+// "max-length:12", the flag that translation platforms (Weblate) check a
+// translation's characters against.
+std::string MaxLengthFlag(uint32_t characters);
+bool ParseMaxLengthFlag(std::string_view flag, uint32_t* characters);
+
 // "12", "12 bytes" or "1 byte".
 bool ParseByteCount(std::string_view text, uint32_t* count);

@@ -14,6 +14,8 @@ struct TRawEntry {
   TEntry Entry;  // the notes and flags of its comments
   std::optional<std::string> Context, Id, Str;
   uint32_t ContextLine = 0, IdLine = 0;
+  std::optional<int32_t> Reference;  // the position a #: reference gives
+  uint32_t ReferenceLine = 0;
   enum { None, InContext, InId, InStr } Last = None;  // where a string on a line of its own goes
   // An escape gave a byte above ASCII. Only then can its strings fail to be
   // UTF-8: the file's own bytes are checked before any line is read.
@@ -67,6 +69,7 @@ class TPoReader {
       if (line.size() > 1 && line[1] == '|') return ReadPreviousLine(number, line.substr(2));
       if (line.size() > 1 && line[1] == '.') TakeNoteLine(line.substr(2), &Raw.Entry, Texts);
       if (line.size() > 1 && line[1] == ',') TakeFlags(line.substr(2));
+      if (line.size() > 1 && line[1] == ':') return TakeReferences(number, line.substr(2));
       return true;
     }
     if (line[0] == '"') {
@@ -123,8 +126,34 @@ class TPoReader {
       if (flag == "fuzzy") Raw.Entry.Fuzzy = true;
       if (flag == "cut-by-end-of-data") Raw.Entry.Cut = true;
       if (flag == "writes-back-differently") Raw.Entry.WritesBackDifferently = true;
+      uint32_t characters = 0;
+      if (ParseMaxLengthFlag(flag, &characters)) Raw.Entry.MaxLength = characters;
       flags.remove_prefix(comma == std::string_view::npos ? flags.size() : comma + 1);
     }
+  }
+
+  // FILE:0xPOSITION among a line's references; others, as game.c:12, are no
+  // position. A file name may hold spaces, which tools split at.
+  bool TakeReferences(uint32_t number, std::string_view line) {
+    for (size_t end = 0;;) {
+      const size_t start = line.find_first_not_of(" \t", end);
+      if (start == std::string_view::npos) return true;
+      end = std::min(line.find_first_of(" \t", start), line.size());
+      int32_t position = 0;
+      if (!ReferencePosition(line.substr(start, end - start), &position)) continue;
+      if (Raw.Reference && *Raw.Reference != position)
+        return Fail(number, "the references give two positions, " + PositionText(*Raw.Reference) + " and " +
+                                PositionText(position) + "; an entry has one");
+      Raw.Reference = position;
+      Raw.ReferenceLine = number;
+    }
+  }
+
+  static bool ReferencePosition(std::string_view reference, int32_t* position) {
+    const size_t colon = reference.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view after = reference.substr(colon + 1);
+    return after.size() > 2 && after[0] == '0' && (after[1] == 'x' || after[1] == 'X') && ParsePositionText(after, position);
   }
 
   // One or more quoted strings, with their escapes, and nothing else.
@@ -185,8 +214,9 @@ class TPoReader {
     if (raw.EscapedHigh)
       for (const std::string* text : {&*raw.Id, &*raw.Str, raw.Context ? &*raw.Context : &*raw.Id})
         if (FirstNonText(*text) != std::string::npos) return Fail(raw.IdLine, "an escape that is not UTF-8: a PO file is read as UTF-8");
-    if (!raw.Context) {
-      if (!raw.Id->empty()) return Fail(raw.IdLine, "an entry without msgctxt, which holds the string's position");
+    if (!raw.Context && !raw.Reference) {
+      if (!raw.Id->empty())
+        return Fail(raw.IdLine, "an entry without msgctxt or a reference FILE:0xPOSITION, which hold the string's position");
       if (HeaderLine) return Fail(raw.IdLine, "a second header (msgid \"\" without msgctxt); the first is on line " + std::to_string(HeaderLine));
       if (!TakesHeader) return Fail(raw.IdLine, "a header after the first part");
       HeaderLine = raw.IdLine;
@@ -195,14 +225,21 @@ class TPoReader {
     TEntry& entry = raw.Entry;
     if (raw.PreviousId && Texts == TEntryTexts::Kept && FirstNonText(*raw.PreviousId) == std::string::npos)
       entry.PreviousText = std::move(raw.PreviousId);
-    if (!ParsePositionText(*raw.Context, &entry.Position))
+    if (!raw.Context) {
+      entry.Position = *raw.Reference;
+    } else if (!ParsePositionText(*raw.Context, &entry.Position) && !ReferencePosition(*raw.Context, &entry.Position)) {
       return Fail(raw.ContextLine, "msgctxt " + Quoted(*raw.Context) + " is not a position: 0x hex or decimal");
-    if (Texts == TEntryTexts::Kept) entry.Text = std::move(*raw.Id);
+    } else if (raw.Reference && *raw.Reference != entry.Position) {
+      return Fail(raw.ContextLine, "msgctxt gives the position " + PositionText(entry.Position) + ", and the reference on line " +
+                                       std::to_string(raw.ReferenceLine) + " " + PositionText(*raw.Reference) +
+                                       "; an entry has one");
+    }
+    if (Texts == TEntryTexts::Kept) TakePoOriginal(std::move(*raw.Id), &entry.Text);
     entry.Translation = TranslationOfCell(*raw.Str);
     // As gettext keeps it: fuzzy means nothing without a translation.
     entry.Fuzzy = entry.Fuzzy && entry.Translation;
     Dump->Entries.push_back(std::move(entry));
-    Lines->push_back(raw.ContextLine);
+    Lines->push_back(raw.Context ? raw.ContextLine : raw.ReferenceLine);
     if (Texts == TEntryTexts::Dropped) SpareId = std::move(*raw.Id);
     return true;
   }

@@ -92,19 +92,27 @@ std::string PoHead(const TDumpHeader& header) {
   return po;
 }
 
-void AppendPoEntry(std::string& po, const TEntry& entry) {
+void AppendPoEntry(std::string& po, const TEntry& entry, const std::string& source) {
   po += '\n';
   AppendNoteLines(po, entry, TNotesFor::Po, "#. ", "\n");
-  if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently) {
+  if (!source.empty()) {
+    po += "#: ";
+    po += source;
+    po += ':';
+    po += PositionText(entry.Position);
+    po += '\n';
+  }
+  if (entry.Fuzzy || entry.Cut || entry.WritesBackDifferently || entry.MaxLength) {
     po += '#';
     if (entry.Fuzzy) po += ", fuzzy";
     if (entry.Cut) po += ", cut-by-end-of-data";
     if (entry.WritesBackDifferently) po += ", writes-back-differently";
+    if (entry.MaxLength) po += ", " + MaxLengthFlag(*entry.MaxLength);
     po += '\n';
   }
   if (entry.PreviousText) AppendPoPrevious(po, *entry.PreviousText);
   AppendString(po, "msgctxt", PositionText(entry.Position));
-  AppendString(po, "msgid", entry.Text);
+  AppendString(po, "msgid", PoOriginal(entry.Text));
   if (entry.Translation && !entry.Translation->empty()) AppendString(po, "msgstr", *entry.Translation);
   else AppendString(po, "msgstr", TranslationCell(entry.Translation));
 }
@@ -118,7 +126,8 @@ std::string WritePo(const TDump& dump) {
     size += 200 + 80 * entry.Pointers.size() + text + text / 8;
   }
   po.reserve(size);
-  for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry);
+  const std::string source = TrimmedLine(dump.Header.Source);
+  for (const TEntry& entry : dump.Entries) AppendPoEntry(po, entry, source);
   for (const TEntry& entry : dump.Obsolete) AppendPoObsolete(po, entry);
   return po;
 }

@@ -267,6 +267,65 @@ TEST_P(InsertTranslationTest, TranslationsGoInAndReadBackThroughThePluginAndTheR
 
 INSTANTIATE_TEST_SUITE_P(EveryPlugin, InsertTranslationTest, ::testing::ValuesIn(GamePlugins()));
 
+// A string that no pointer reaches must fit its extent: its entry says how
+// many bytes, and where every character takes as many bytes, how many
+// characters, as the plug-in takes them: that many go in, one more does not.
+TEST_P(InsertTranslationTest, AStringThatCannotMoveGetsItsBudgetAsThePluginTakesIt) {
+  TGame game(GetParam());
+  const TGameFile& file = game.File;
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  ASSERT_EQ(RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(L"strings.po")}).ExitCode, 0u);
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  for (const TEntry& entry : entries.Entries) {
+    const bool stays = entry.Pointers.empty();
+    EXPECT_EQ(entry.InPlaceBytes, stays ? entry.Extent : std::nullopt) << entry.Position;
+    EXPECT_EQ(entry.MaxLength.has_value(), stays && entry.Text.find('\\') == std::string::npos) << entry.Position;
+  }
+  TEntry* first = const_cast<TEntry*>(EntryAt(entries, file.Walked[0]));
+  ASSERT_TRUE(first && first->MaxLength);
+  for (uint32_t characters : {*first->MaxLength, *first->MaxLength + 1}) {
+    first->Translation = std::string(characters, 'x');
+    game.Work.Write(L"translated.po", WritePo(entries));
+    TToolRun insert = RunTool({L"insert", L"--job", job, game.Work.Path(L"translated.po"), L"-o",
+                               game.Work.Path(L"out.bin"), L"--json"});
+    const bool fits = characters == *first->MaxLength;
+    EXPECT_EQ(insert.ExitCode, fits ? 0u : 1u) << characters << insert.Err;
+    EXPECT_EQ(insert.JsonLines().at(0)["in_place"], fits ? 1 : 0) << characters;
+  }
+}
+
+// max-length only where every character of the view or table takes as many
+// bytes, and the plug-in takes every count of them.
+TEST(DumpInsertBudgetTest, MaxLengthOnlyWhereEveryCharacterTakesAsManyBytes) {
+  std::string oneByte, mixed;
+  for (int c = 0x20; c < 0x7F; ++c) oneByte += Hex(c).substr(2) + "=" + static_cast<char>(c) + "\n";
+  mixed = oneByte + "4c69=Li\n";
+  struct {
+    const char* Plugin;
+    std::vector<std::string> View;  // --text VIEW, or --table with the table's text
+    bool Flagged;
+  } cases[] = {
+      {"MessageScan", {"--text", "latin1"}, true},   {"MessageScan", {"--text", "cp1252"}, true},
+      {"MessageScan", {"--text", "cp932"}, false},   {"MessageScan", {"--text", "utf8"}, false},
+      {"MessageScan", {"--table", oneByte}, true},   {"MessageScan", {"--table", mixed}, false},
+      {"CountedWide", {"--text", "utf16le"}, true},  {"CountedWide", {"--text", "latin1"}, false},
+      {"CountedWideMsb", {"--text", "utf16be"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Plugin) + " " + c.View[0] + " " + c.View[1].substr(0, 8));
+    TGame game(c.Plugin);
+    const std::wstring view = c.View[0] == "--table" ? game.Work.Write(L"game.tbl", c.View[1]) : Wide(c.View[1]);
+    TToolRun dump = game.Run(L"dump", {L"--walk", Wide(game.File.Walk), Wide(c.View[0]), view, L"-o",
+                                       game.Work.Path(L"strings.po")});
+    ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+    const TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+    const TEntry* first = EntryAt(entries, game.File.Walked[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->InPlaceBytes, first->Extent);
+    EXPECT_EQ(first->MaxLength.has_value(), c.Flagged);
+  }
+}
+
 // Through a character table: 16-bit characters of one and two letters.
 TEST(DumpInsertTableTest, TextGoesOutAndBackThroughATable) {
   TGame game("CountedWide");
@@ -351,7 +410,7 @@ TEST(DumpInsertFuzzyTest, AFuzzyTranslationIsWrittenOnlyWithFuzzy) {
   entries.Entries[0].Fuzzy = true;
   entries.Entries[1].Translation = "cd";
   const std::string po = WritePo(entries);
-  ASSERT_NE(po.find("#, fuzzy\nmsgctxt \"0x00000000\""), std::string::npos) << po;
+  ASSERT_NE(po.find("#, fuzzy, max-length:2\nmsgctxt \"0x00000000\""), std::string::npos) << po;
   game.Work.Write(L"translated.po", po);
   const struct {
     std::vector<std::wstring> Options;
@@ -440,6 +499,19 @@ TEST(DumpInsertPiecesTest, APluginThatFailsLeavesNoDump) {
   }
 }
 
+// The PO as xliff2po gives it back: no msgctxt, and a header of its own.
+std::string WithoutTbxHeader(const std::string& po) {
+  std::string changed =
+      "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: PACKAGE VERSION\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"X-Generator: Translate Toolkit 3.8.4\\n\"\n";
+  for (size_t at = po.find("\n\n"), end; at != std::string::npos; at = end) {
+    end = po.find('\n', at + 1);
+    const std::string line = po.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind("\nmsgctxt ", 0) != 0) changed += line;
+  }
+  return changed + "\n";
+}
+
 // Bad input: one line on stderr, exit code 2, and no output file.
 struct TBadInput {
   const char* Name;
@@ -490,6 +562,42 @@ std::vector<std::wstring> Blocks(const TGame& game) {
 std::vector<std::wstring> With(std::vector<std::wstring> head, const std::vector<std::wstring>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
+}
+
+// po2xliff and xliff2po, and some CAT tools, drop msgctxt and the header's
+// own fields: the references keep the positions, and --force with the job's
+// view takes the dump.
+TEST(DumpInsertReferenceTest, ADumpWithoutMsgctxtOrTbxHeaderInsertsWithForce) {
+  TGame game("MessageScan");
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  ASSERT_EQ(RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(L"strings.po")}).ExitCode, 0u);
+  TDump entries = ReadDump(game.Work.Read(L"strings.po"), false);
+  // Longer where a pointer lets the string move, else as long.
+  for (TEntry& entry : entries.Entries)
+    entry.Translation = entry.Pointers.empty() ? "X" + entry.Text.substr(1) : "Neu " + entry.Text;
+  const std::string translated = WritePo(entries);
+  game.Work.Write(L"translated.po", translated);
+  const std::string stripped = WithoutTbxHeader(translated);
+  ASSERT_EQ(stripped.find("msgctxt"), std::string::npos);
+  ASSERT_EQ(stripped.find("X-Tbx-"), std::string::npos);
+  game.Work.Write(L"stripped.po", stripped);
+  const std::vector<std::wstring> insert = {L"insert", L"--job", job, L"--space", L"end", L"-o"};
+
+  TToolRun straight = RunTool(With(insert, {game.Work.Path(L"straight.bin"), game.Work.Path(L"translated.po")}));
+  ASSERT_EQ(straight.ExitCode, 0u) << straight.Err;
+  EXPECT_EQ(straight.Out.find("source file"), std::string::npos) << straight.Out;
+  TToolRun refused = RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po")}));
+  EXPECT_EQ(refused.ExitCode, 2u);
+  EXPECT_NE(refused.Err.find("does not say the SHA-256"), std::string::npos) << refused.Err;
+  TToolRun forced =
+      RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po"), L"--force", L"--json"}));
+  ASSERT_EQ(forced.ExitCode, 0u) << forced.Err;
+  const json report = forced.JsonLines().at(0);
+  EXPECT_EQ(report["translated"], entries.Entries.size());
+  EXPECT_EQ(report["source_checked"], false);
+  EXPECT_EQ(game.Work.Read(L"out.bin"), game.Work.Read(L"straight.bin"));
+  TToolRun text = RunTool(With(insert, {game.Work.Path(L"out.bin"), game.Work.Path(L"stripped.po"), L"--force"}));
+  EXPECT_NE(text.Out.find("source file  not checked against the dump (--force)\n"), std::string::npos) << text.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -591,6 +699,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 })});
                   },
                   "--force inserts it all the same"},
+        TBadInput{"PositionsThatDisagree", "insert",
+                  [](const TGame& g) {
+                    return With(Blocks(g), {ChangedDump(g, [](std::string& po) {
+                                  const size_t at = po.find("#: game.bin:0x") + 14;
+                                  po[at + 7] = po[at + 7] == '0' ? '1' : '0';
+                                })});
+                  },
+                  ", and the reference on line "},
+        TBadInput{"AnotherToolsHeaderWithoutAView", "insert",
+                  [](const TGame& g) {
+                    return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--force",
+                                                     ChangedDump(g, [](std::string& po) { po = WithoutTbxHeader(po); })};
+                  },
+                  "does not say the view or table it was made through; give --text or --table"},
         TBadInput{"DumpThroughAnotherView", "insert",
                   [](const TGame& g) {
                     return std::vector<std::wstring>{L"--pointers", Wide(g.File.Pointers), L"--walk", Wide(g.File.Walk),

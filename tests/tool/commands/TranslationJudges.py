@@ -5,11 +5,16 @@ GNU gettext's msgfmt --check and msgcat must take each PO without a word; a
 PO that msgcat rewraps must read back to the same dump; the catalogue msgfmt
 compiles must hold each translation under its msgctxt and msgid; Python's csv
 module must read the CSV to the intended fields, and a CSV that it writes must
-read back to the same dump. On a game-like file of each plug-in, msgfmt --check
+read back to the same dump. translate-toolkit's pocount and polib must count
+every string, and msgmerge of the translated PO into a dump of a newer version
+must give no string the header's text. On a game-like file of each plug-in, msgfmt --check
 must take what tbx dump writes, and a translated PO that msgcat rewrites must
-insert to the very bytes, and the exit code, that it inserts to as written. A
-dump that carries an older PO's translations must pass msgfmt --check, and
-gettext must read its #| lines as previous msgids and its #~ entry as obsolete.
+insert to the very bytes, and the exit code, that it inserts to as written;
+so must the dump translated in the XLIFF of translate-toolkit's po2xliff and
+brought back by xliff2po, which drops msgctxt, and with --force where the
+XLIFF's header was not kept. A dump that carries an older PO's translations
+must pass msgfmt --check, and gettext must read its #| lines as previous
+msgids and its #~ entry as obsolete.
 
     TranslationJudges.py WINE_RUN SAMPLES_EXE TBX_EXE PLUGIN_FOLDER
 """
@@ -17,9 +22,11 @@ import csv
 import gettext
 import json
 import os
+import polib
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 wine_run, samples, tbx, plugins = (os.path.abspath(path) for path in sys.argv[1:5])
 failures = []
@@ -55,6 +62,36 @@ def judge_po(folder, name, which):
             fail(f"msgcat {' '.join(wrapping)} {name}: {done.stderr.strip()}")
             continue
         samples_say(folder, "read-po", rewritten, which)
+
+
+def judge_counts(folder, name, count):
+    """pocount and polib each count `count` strings in the PO, none the header."""
+    done = run(["pocount", "--csv", name], folder)
+    rows = list(csv.reader(done.stdout.splitlines()))
+    try:
+        total = int(rows[1][rows[0].index(" Total Message")])
+    except (IndexError, ValueError):
+        total = None
+    if done.returncode != 0 or total != count:
+        fail(f"pocount {name}: {total} strings, not {count}: {done.stderr.strip()}")
+    entries = [entry for entry in polib.pofile(os.path.join(folder, name)) if not entry.obsolete]
+    if len(entries) != count:
+        fail(f"polib {name}: {len(entries)} entries, not {count}")
+    for entry in entries:
+        if entry.msgid == "":
+            fail(f"polib {name}: the entry at {entry.msgctxt} has an empty msgid, which gettext takes for the header")
+
+
+def judge_merge(folder):
+    """msgmerge of the translated sample into a newer version of the dump."""
+    done = run(["msgmerge", "--quiet", "-o", "merged.po", "translated.po", "newer.po"], folder)
+    if done.returncode != 0:
+        fail("msgmerge translated.po newer.po: " + done.stderr.strip())
+        return
+    merged = polib.pofile(os.path.join(folder, "merged.po"))
+    for entry in merged:
+        if "Project-Id-Version" in entry.msgstr or "X-Tbx-" in entry.msgstr:
+            fail(f"msgmerge gave the entry at {entry.msgctxt} the header's text as its translation")
 
 
 def judge_catalogue(folder, expected):
@@ -112,6 +149,59 @@ def read_bytes(folder, name):
         return file.read()
 
 
+XLIFF = "urn:oasis:names:tc:xliff:document:1.1"
+
+
+def translate_xliff(folder, keep_header):
+    """The dump's XLIFF translated as a CAT tool does it: each target the source
+    made longer, as the sed of judge_game does, and approved. Without
+    keep_header the header's target is left empty, so xliff2po writes a
+    header of its own."""
+    ElementTree.register_namespace("", XLIFF)
+    tree = ElementTree.parse(os.path.join(folder, "dump.xlf"))
+    for unit in tree.getroot().iter(f"{{{XLIFF}}}trans-unit"):
+        target = unit.find(f"{{{XLIFF}}}target")
+        if target is None:
+            target = ElementTree.SubElement(unit, f"{{{XLIFF}}}target")
+        if unit.get("restype") == "x-gettext-domain-header":
+            if not keep_header:
+                target.text = ""
+            continue
+        target.text = (unit.find(f"{{{XLIFF}}}source").text or "").replace("e", "ee")
+        unit.set("approved", "yes")
+    tree.write(os.path.join(folder, "translated.xlf"), encoding="UTF-8", xml_declaration=True)
+
+
+def judge_xliff(folder, plugin, job, expected):
+    """po2xliff, a translation in the XLIFF, xliff2po: the same bytes as the PO translated by gettext."""
+    done = run(["po2xliff", "--progress=none", "dump.po", "dump.xlf"], folder)
+    if done.returncode != 0:
+        fail(f"{plugin}: po2xliff: {done.stderr.strip()}")
+        return
+    for keep_header, force in ((True, []), (False, ["--force"])):
+        translate_xliff(folder, keep_header)
+        done = run(["xliff2po", "--progress=none", "translated.xlf", "back.po"], folder)
+        if done.returncode != 0:
+            fail(f"{plugin}: xliff2po: {done.stderr.strip()}")
+            continue
+        with open(os.path.join(folder, "back.po"), encoding="utf-8") as back:
+            text = back.read()
+        if "\nmsgctxt \"0x" in text or ("X-Tbx-" in text) != keep_header:
+            fail(f"{plugin}: xliff2po kept msgctxt or the header, which this judge expects it to drop")
+        arguments = ["insert", *job, "back.po", "-o", "out.bin", "--space", "end", "--fill", "00"]
+        if force:
+            code, err = tbx_run(folder, *arguments)
+            if code != 2 or "--force" not in err:
+                fail(f"{plugin}: a PO with xliff2po's own header inserted without --force: exit {code}: {err}")
+        done = run([wine_run, tbx, *arguments, *force], folder)
+        result = (done.returncode, read_bytes(folder, "out.bin") if done.returncode in (0, 1) else done.stderr)
+        if result != expected:
+            fail(f"{plugin}: the XLIFF translation, header {'kept' if keep_header else 'lost'}, inserts otherwise "
+                 f"than translated.po: exit {result[0]}: {done.stderr.strip()}")
+        if force and "source file" not in done.stdout:
+            fail(f"{plugin}: insert --force does not say the source file was not checked: {done.stdout}")
+
+
 def judge_game(folder, plugin):
     if not samples_say(folder, "game", plugin):
         return
@@ -124,9 +214,10 @@ def judge_game(folder, plugin):
         done = run(tool + ["dump.po"], folder)
         if done.returncode != 0 or done.stderr:
             fail(f"{plugin}: {' '.join(tool[:2])} on the dump: exit {done.returncode}: {done.stderr.strip()}")
+    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
+    judge_counts(folder, "dump.po", entries)
     # The same strings as CSV, as Python's csv module reads it: the columns, the file row, a row a string.
     code, err = tbx_run(folder, "dump", *job, "-o", "dump.csv")
-    entries = run(["msgcat", "--no-wrap", "-o", "-", "dump.po"], folder).stdout.count("\nmsgctxt ")
     try:
         with open(os.path.join(folder, "dump.csv"), encoding="utf-8-sig", newline="") as text:
             rows = list(csv.reader(text, strict=True))
@@ -158,6 +249,7 @@ def judge_game(folder, plugin):
     for name, result in inserted.items():
         if result != first:
             fail(f"{plugin}: {name}, as msgcat rewrote it, inserts otherwise than translated.po: exit {result[0]}")
+    judge_xliff(folder, plugin, job, first)
     judge_previous(folder, plugin, job)
     # Untranslated, through msgcat, the file comes back as it was.
     run(["msgcat", "--no-wrap", "-o", "same.po", "dump.po"], folder)
@@ -219,6 +311,8 @@ with tempfile.TemporaryDirectory(prefix="translation-judges-") as folder:
             expected = json.load(file)
         judge_po(folder, "dump.po", "dump")
         judge_po(folder, "translated.po", "translated")
+        judge_counts(folder, "dump.po", len(expected["messages"]))
+        judge_merge(folder)
         judge_catalogue(folder, expected)
         judge_csv(folder, expected)
     for plugin in ("CountedWide", "CountedWideMsb", "MessageScan", "FfTerminated"):

@@ -2,7 +2,8 @@
 // as PO and CSV, with what gettext and Python's csv module must read there, and
 // reads back the files they rewrite.
 //
-//   translation_samples write             dump.po, translated.po, translated.csv, expected.json
+//   translation_samples write             dump.po, translated.po, translated.csv, expected.json,
+//                                         newer.po (dump.po of a newer version: every string moved)
 //   translation_samples read-po FILE dump|translated
 //   translation_samples read-csv FILE     as the translated sample
 //   translation_samples game PLUGIN       game.bin in that plug-in's format, and game.json, its job
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
     WriteFile("translated.po", WritePo(SampleDump()));
     WriteFile("translated.csv", WriteCsv(SampleDump()));
     WriteFile("expected.json", Expected(SampleDump()).dump(2));
+    TDump newer = UntranslatedSampleDump();
+    for (TEntry& entry : newer.Entries) entry.Position += 0x20;
+    WriteFile("newer.po", WritePo(newer));
     return 0;
   }
   if (command == "game" && argc == 3) {

@@ -2,6 +2,7 @@
 // what they write.
 #include <gtest/gtest.h>
 
+#include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
 namespace {
@@ -53,19 +54,22 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "#. pointer: 0x00000040 [2]\n"
             "#. pointer: two lines\n"
             "#. cut by the end of the data\n"
+            "#: game.bin:0x0000001c\n"
             "#, cut-by-end-of-data\n"
             "msgctxt \"0x0000001c\"\n"
             "msgid \"a \\\"b\\\"\\\\\\\\\\t\"\n"
             "msgstr \"\"\n"
             "\n"
             "#. writes back differently\n"
+            "#: game.bin:0x00000025\n"
             "#, fuzzy, writes-back-differently\n"
             "msgctxt \"0x00000025\"\n"
-            "msgid \"\"\n"
+            "msgid \"\\\\empty\"\n"
             "msgstr \"\"\n"
             "\"x\\n\"\n"
             "\"y\"\n"
             "\n"
+            "#: game.bin:0x00000026\n"
             "msgctxt \"0x00000026\"\n"
             "msgid \"\\001\"\n"
             "msgstr \"\\\\empty\"\n");
@@ -118,6 +122,83 @@ TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
   EXPECT_FALSE(second.Extent);
 }
 
+// gettext's tools take an entry with an empty msgid for the header, so an
+// empty original has a mark; the empty msgid of older dumps still reads.
+TEST(PoTest, AnEmptyOriginalIsNeverAnEmptyMsgid) {
+  TDump dump;
+  dump.Header.Source = "game.bin";
+  TEntry empty;
+  empty.Position = 7;
+  empty.Translation = "";
+  dump.Entries = {empty};
+  const std::string po = WritePo(dump);
+  EXPECT_NE(po.find("msgctxt \"0x00000007\"\nmsgid \"\\\\empty\"\nmsgstr \"\\\\empty\"\n"), std::string::npos) << po;
+  const std::string header = "msgid \"\"\nmsgstr \"X-Tbx-Source: game.bin\\n\"\n\n";
+  for (const std::string& file : {po, header + "msgctxt \"0x7\"\nmsgid \"\"\nmsgstr \"\\\\empty\"\n"}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(file, &read, &error)) << error;
+    ASSERT_EQ(read.Entries.size(), 1u) << file;
+    EXPECT_EQ(read.Entries[0].Text, "") << file;
+    EXPECT_EQ(read.Entries[0].Translation, std::string()) << file;
+    EXPECT_EQ(read.Header.Source, "game.bin") << file;
+  }
+}
+
+// po2xliff and xliff2po drop msgctxt, split a reference at the spaces of its
+// file's name, and put the reference in msgctxt where a text comes twice.
+TEST(PoTest, AnEntryWithoutMsgctxtTakesItsPositionFromItsReference) {
+  TDump dump;
+  dump.Header.Source = "my game.bin";
+  TEntry entry;
+  entry.Position = 0x1000;
+  entry.Text = "Yes";
+  dump.Entries = {entry};
+  EXPECT_NE(WritePo(dump).find("\n#: my game.bin:0x00001000\nmsgctxt \"0x00001000\"\n"), std::string::npos);
+  struct {
+    std::string Lines;
+    int32_t Position;
+  } cases[] = {
+      {"#: msg.bin:0x00001000\n", 0x1000},
+      {"#: my\n#: game.bin:0x00000020\nmsgctxt \"my game.bin:0x00000020\"\n", 0x20},
+      {"#: game.c:12 C:\\data\\msg.bin:0x30\n", 0x30},
+      {"#: game.c:12\nmsgctxt \"0x40\"\n", 0x40},
+      {"#: a.bin:0x50 b.bin:0x00000050\nmsgctxt \"80\"\n", 0x50},
+  };
+  for (const auto& c : cases) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(c.Lines + "msgid \"Yes\"\nmsgstr \"Ja\"\n", &read, &error)) << c.Lines << error;
+    ASSERT_EQ(read.Entries.size(), 1u) << c.Lines;
+    EXPECT_EQ(read.Entries[0].Position, c.Position) << c.Lines;
+    EXPECT_EQ(read.Entries[0].Translation, "Ja") << c.Lines;
+  }
+}
+
+// The budget of a string that cannot move: a comment that gettext's tools
+// keep, and the flag that translation platforms check; CSV has both as notes.
+TEST(PoTest, TheBudgetOfAStringThatCannotMoveIsACommentAndAFlag) {
+  TDump dump;
+  TEntry entry;
+  entry.Position = 3;
+  entry.Text = "Yes";
+  entry.InPlaceBytes = 29;
+  entry.MaxLength = 14;
+  dump.Entries = {entry};
+  const std::string po = WritePo(dump);
+  EXPECT_NE(po.find("#. fits in place: up to 29 bytes as written back\n#, max-length:14\n"), std::string::npos) << po;
+  const std::string csv = WriteCsv(dump);
+  EXPECT_NE(csv.find("\"fits in place: up to 29 bytes as written back\nmax-length:14\""), std::string::npos) << csv;
+  for (const std::string& file : {po, csv}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(file == po ? ReadPo(file, &read, &error) : ReadCsv(file, &read, &error)) << error;
+    ASSERT_EQ(read.Entries.size(), 1u);
+    EXPECT_EQ(read.Entries[0].InPlaceBytes, 29u) << file;
+    EXPECT_EQ(read.Entries[0].MaxLength, 14u) << file;
+  }
+}
+
 TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
   const std::string entry = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"\"\n";
   struct {
@@ -147,7 +228,16 @@ TEST(PoTest, AFileThatDoesNotParseGivesItsLineAndWhatIsWrong) {
       {entry + "msgctxt \"2\"\nmsgid \"b\"\nmsgid_plural \"bs\"\n", "6: plural forms (msgid_plural, msgstr[N]): a dump has one text per string"},
       {entry + "text\n", "4: 'text' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
       {entry + "\xd0\x96" + std::string(39, 'a') + "\x01\n", "4: '\xd0\x96" + std::string(38, 'a') + "...' is not PO: msgctxt, msgid, msgstr, a string or a # comment"},
-      {entry + "msgid \"b\"\nmsgstr \"\"\n", "4: an entry without msgctxt, which holds the string's position"},
+      {entry + "msgid \"b\"\nmsgstr \"\"\n",
+       "4: an entry without msgctxt or a reference FILE:0xPOSITION, which hold the string's position"},
+      {entry + "#: game.c:12\nmsgid \"b\"\nmsgstr \"\"\n",
+       "5: an entry without msgctxt or a reference FILE:0xPOSITION, which hold the string's position"},
+      {"#: a.bin:0x10\nmsgctxt \"0x11\"\nmsgid \"a\"\nmsgstr \"\"\n",
+       "2: msgctxt gives the position 0x00000011, and the reference on line 1 0x00000010; an entry has one"},
+      {"#: a.bin:0x10\n#: a.bin:0x10 b.bin:0x12\nmsgid \"a\"\nmsgstr \"\"\n",
+       "2: the references give two positions, 0x00000010 and 0x00000012; an entry has one"},
+      {"#: a.bin:0x10\nmsgid \"a\"\nmsgstr \"\"\n\n#: a.bin:0x00000010\nmsgid \"b\"\nmsgstr \"\"\n",
+       "5: position 0x00000010 again; it is also on line 1"},
       {"msgctxt \"0x1g\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x1g' is not a position: 0x hex or decimal"},
       {"msgctxt \"-1\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '-1' is not a position: 0x hex or decimal"},
       {"msgctxt \"0x80000000\"\nmsgid \"a\"\nmsgstr \"\"\n", "1: msgctxt '0x80000000' is not a position: 0x hex or decimal"},
@@ -218,6 +308,7 @@ TEST(PoTest, WritesTheOldOriginalAsPreviousMsgidAndObsoleteEntriesAtTheEnd) {
   EXPECT_EQ(entries,
             "\n"
             "#. index: 2 of --walk 0x10..0x40\n"
+            "#: game.bin:0x00000010\n"
             "#, fuzzy\n"
             "#| msgid \"Quit \\\"now\\\"\"\n"
             "msgctxt \"0x00000010\"\n"
@@ -225,6 +316,7 @@ TEST(PoTest, WritesTheOldOriginalAsPreviousMsgidAndObsoleteEntriesAtTheEnd) {
             "msgstr \"Beenden\"\n"
             "\n"
             "#. carried: one of 2 translations of this text in the previous version: the nearest, at 0x00000030\n"
+            "#: game.bin:0x00000020\n"
             "msgctxt \"0x00000020\"\n"
             "msgid \"Yes\"\n"
             "msgstr \"Ja\"\n"
