@@ -83,7 +83,7 @@ int RunInsert(const TTranslateOptions& options) {
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan =
-      PlanInsert(places.Places, strings.Pointers, strings.Tables, PointerTableNames(job.Blocks), job.Space, size);
+      PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
   const std::string out = ApplyPlan(fitsTwice ? copying.get() : std::move(read), places.Places, strings.Pointers,
                                     strings.Tables, plan, job.Fill);
   // Unmapped before the output may replace it.
