@@ -317,7 +317,9 @@ bool Attempt(const std::vector<TRange>& free, const std::vector<TNewString>& str
     else space.Take(place);
   }
 
-  std::vector<size_t> waiting = LargestFirst(strings, moving), failed;
+  // With old places free only once placed, a string in order of position
+  // finds the places of those before it free, beside its own.
+  std::vector<size_t> waiting = own ? moving : LargestFirst(strings, moving), failed;
   for (bool placedOne = true; placedOne && !waiting.empty(); waiting.swap(failed)) {
     placedOne = false;
     failed.clear();

@@ -43,8 +43,10 @@ struct TPacking {
 //      reach.
 // When every string finds a place with the old places of all free from the
 // start, that is the packing. Else a string's old place is free to the others
-// only once it is placed, and those that fit nowhere are tried again, in the
-// same order, until a round places none of them.
+// only once it is placed, the others of step 2 go by old position instead, so
+// that each finds the places of those before it free beside its own, and
+// those that fit nowhere are tried again, in that order, until a round places
+// none of them.
 // A string of no bytes stays where it is. The same input gives the same result.
 TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings);
 

@@ -43,7 +43,9 @@ TEST(PackingTest, StringsStayMoveLargestFirstOrAreReported) {
       // One that fits nowhere keeps its old bytes: they are not left to others.
       {"it fits nowhere", {{0, 30}}, false, three(15, 5, 10), {NotPlaced, 10, 20}, "0xf..0x14", 100},
       {"--space beyond the strings", {{0, 30}, {50, 70}}, false, three(15, 5, 10), {50, 10, 20}, "0x0..0xa 0xf..0x14 0x41..0x46", 100},
-      {"largest first", {{0, 30}, {40, 52}}, false, three(11, 10, 12), {NotPlaced, 10, 40}, "0x14..0x1e", 100},
+      {"largest first", {{0, 30}, {40, 52}, {60, 71}}, false, three(11, 10, 12), {60, 10, 40}, "0x0..0xa 0x14..0x1e", 100},
+      // One fits nowhere: then by old position, each old place free once its string has a place.
+      {"then by position", {{0, 30}, {40, 52}}, false, three(11, 10, 12), {40, 10, NotPlaced}, "0x0..0xa 0x33..0x34", 100},
       {"the file grows", {{0, 30}}, true, three(25, 10, 12), {20, 10, 45}, "0x0..0xa", 57},
       {"ranges that touch and overlap merge", {{0, 10}, {10, 20}, {15, 30}}, false, three(30, 0, 0), {0, 10, 20}, "", 100},
       {"space cut at the data's end", {{0, 10}, {90, 200}}, false, {{0, 10, 10}, {0, 0, 12}}, {0, NotPlaced}, "0x5a..0x64", 100},
