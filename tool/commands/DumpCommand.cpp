@@ -5,6 +5,7 @@
 #include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
+#include "output/Progress.h"
 #include "system/Files.h"
 #include "system/Replacement.h"
 #include "plugin/Session.h"
@@ -42,6 +43,8 @@ int RunDump(const TTranslateOptions& options) {
   const std::vector<std::string> tables = PointerTableNames(job.Blocks);
   TJobStrings strings;
   TEntriesReady ready;
+  TLateProgress progress = StartProgress();
+  TProgressScope clearing{progress};
   // The output's own problems are told before the strings are read; the
   // dump is then written as they are read.
   TReplacement output = StartReplacing(options.Output);
@@ -53,8 +56,10 @@ int RunDump(const TTranslateOptions& options) {
         return header;
       }, ready, [&](size_t i, TEntry* entry) { EntryOf(strings, strings.Strings[i], job.Text, tables, entry); });
     });
-    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
-                   [&](size_t made) { TellReady(ready, made, false); });
+    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings, [&](size_t made) {
+      TellReady(ready, made, false);
+      TellProgress(progress, [&] { return "dump: " + std::to_string(made) + " strings read"; });
+    });
   } catch (...) {
     TellAbandoned(ready);
     if (writing.valid()) writing.wait();
@@ -74,6 +79,7 @@ int RunDump(const TTranslateOptions& options) {
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
+  TellProgress(progress, [&] { return "dump: " + std::to_string(report.Strings) + " strings read; writing the dump"; });
   DWORD error;
   try {
     error = writing.get();
@@ -82,6 +88,7 @@ int RunDump(const TTranslateOptions& options) {
     throw;
   }
   FinishReplacing(output, error);
+  ClearProgress(progress.Line);
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

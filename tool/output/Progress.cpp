@@ -24,3 +24,24 @@ void ClearProgress(TProgressLine& line) {
   Err(blank);
   line.Shown = 0;
 }
+
+namespace {
+
+const uint64_t ProgressAfterMs = 1000, ProgressEveryMs = 200;
+
+}  // namespace
+
+TLateProgress StartProgress() {
+  TLateProgress progress;
+  progress.Line = ProgressLine();
+  progress.Start = GetTickCount64();
+  return progress;
+}
+
+void TellProgress(TLateProgress& progress, const std::function<std::string()>& text) {
+  if (!progress.Line.Console) return;
+  const uint64_t now = GetTickCount64();
+  if (now - progress.Start < ProgressAfterMs || (progress.Last && now - progress.Last < ProgressEveryMs)) return;
+  progress.Last = now;
+  ShowProgress(progress.Line, text());
+}
