@@ -43,8 +43,8 @@ int RunDump(const TTranslateOptions& options) {
   const std::vector<std::string> tables = PointerTableNames(job.Blocks);
   TJobStrings strings;
   TEntriesReady ready;
-  TLateProgress progress = StartProgress();
-  TProgressScope clearing{progress};
+  TLateProgress progress;
+  progress.Tell("dump: reading the strings");
   // The output's own problems are told before the strings are read; the
   // dump is then written as they are read.
   TReplacement output = StartReplacing(options.Output);
@@ -58,7 +58,7 @@ int RunDump(const TTranslateOptions& options) {
     });
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings, [&](size_t made) {
       TellReady(ready, made, false);
-      TellProgress(progress, [&] { return "dump: " + std::to_string(made) + " strings read"; });
+      progress.Tell("dump: " + std::to_string(made) + " strings read");
     });
   } catch (...) {
     TellAbandoned(ready);
@@ -79,7 +79,7 @@ int RunDump(const TTranslateOptions& options) {
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
-  TellProgress(progress, [&] { return "dump: " + std::to_string(report.Strings) + " strings read; writing the dump"; });
+  progress.Tell("dump: " + std::to_string(report.Strings) + " strings read; writing the dump");
   DWORD error;
   try {
     error = writing.get();
@@ -88,7 +88,7 @@ int RunDump(const TTranslateOptions& options) {
     throw;
   }
   FinishReplacing(output, error);
-  ClearProgress(progress.Line);
+  progress.Clear();
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

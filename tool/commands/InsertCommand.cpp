@@ -66,11 +66,11 @@ int RunInsert(const TTranslateOptions& options) {
     return dump;
   };
   TJobStrings strings;
-  TLateProgress progress = StartProgress();
-  TProgressScope clearing{progress};
+  TLateProgress progress;
+  progress.Tell("insert: reading the strings");
   try {
     ReadJobStrings(session.Plugin, &opening, data, job.Blocks, false, &strings, [&](size_t made) {
-      TellProgress(progress, [&] { return "insert: " + std::to_string(made) + " strings read"; });
+      progress.Tell("insert: " + std::to_string(made) + " strings read");
     });
   } catch (...) {
     // A dump that is bad or of other data is named first, as it was read first.
@@ -85,7 +85,7 @@ int RunInsert(const TTranslateOptions& options) {
   report.Output = output;
   report.OldSize = size;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
-  TellProgress(progress, [&] { return "insert: placing " + std::to_string(strings.Strings.size()) + " strings"; });
+  progress.Tell("insert: " + std::to_string(strings.Strings.size()) + " strings read; placing the translations");
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan =
@@ -100,13 +100,13 @@ int RunInsert(const TTranslateOptions& options) {
   // What is written is checked meanwhile: the check only reports.
   std::future<void> checking =
       std::async(std::launch::async, [&] { CheckInPlace(session.Plugin, out, places, plan, &report); });
-  TellProgress(progress, [&] { return "insert: writing the output"; });
+  progress.Tell("insert: writing the output");
   WriteFileAtomically(output, out);
   checking.get();
 
   std::stable_sort(report.Problems.begin(), report.Problems.end(),
                    [](const TInsertProblem& a, const TInsertProblem& b) { return a.Position < b.Position; });
-  ClearProgress(progress.Line);
+  progress.Clear();
   std::string lines;
   for (const std::string& line : strings.Warnings) lines += line + "\n";
   for (const TInsertProblem& problem : report.Problems) lines += ProblemLine(problem);

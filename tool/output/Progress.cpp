@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 #include "Console.h"
 
 TProgressLine ProgressLine() {
@@ -27,21 +29,38 @@ void ClearProgress(TProgressLine& line) {
 
 namespace {
 
-const uint64_t ProgressAfterMs = 1000, ProgressEveryMs = 200;
+const auto ProgressAfter = std::chrono::milliseconds(1000), ProgressEvery = std::chrono::milliseconds(200);
 
 }  // namespace
 
-TLateProgress StartProgress() {
-  TLateProgress progress;
-  progress.Line = ProgressLine();
-  progress.Start = GetTickCount64();
-  return progress;
+TLateProgress::TLateProgress() : line_(ProgressLine()) {
+  if (line_.Console) thread_ = std::thread([this] { Run(); });
 }
 
-void TellProgress(TLateProgress& progress, const std::function<std::string()>& text) {
-  if (!progress.Line.Console) return;
-  const uint64_t now = GetTickCount64();
-  if (now - progress.Start < ProgressAfterMs || (progress.Last && now - progress.Last < ProgressEveryMs)) return;
-  progress.Last = now;
-  ShowProgress(progress.Line, text());
+TLateProgress::~TLateProgress() { Clear(); }
+
+void TLateProgress::Tell(std::string text) {
+  if (!line_.Console) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_ = std::move(text);
+}
+
+void TLateProgress::Clear() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  changed_.notify_one();
+  thread_.join();
+  ClearProgress(line_);
+}
+
+void TLateProgress::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (changed_.wait_for(lock, ProgressAfter, [this] { return done_; })) return;
+  std::string shown;
+  do {
+    if (text_ != shown) ShowProgress(line_, shown = text_);
+  } while (!changed_.wait_for(lock, ProgressEvery, [this] { return done_; }));
 }

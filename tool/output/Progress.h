@@ -1,8 +1,10 @@
 #pragma once
 #include <stdint.h>
 
-#include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // How far long work has come, as one line on stderr rewritten in place. Only a
 // console shows it: redirected to a file or a pipe, stderr holds messages only.
@@ -16,20 +18,27 @@ TProgressLine ProgressLine();
 void ShowProgress(TProgressLine& line, const std::string& text);
 void ClearProgress(TProgressLine& line);
 
-// A line that work shows only once it has run past about a second, so that
-// short runs print nothing, and then rewrites a few times a second at most.
-struct TLateProgress {
-  TProgressLine Line;
-  uint64_t Start = 0;  // ms, GetTickCount64
-  uint64_t Last = 0;   // when it was last rewritten
-};
+// A line that long work shows only once it has run past about a second, so
+// that short runs print nothing: a thread of its own rewrites it a few times a
+// second with what the work told it last, however long one step takes.
+class TLateProgress {
+ public:
+  TLateProgress();   // on a console, starts the clock and the thread
+  ~TLateProgress();  // Clear
+  TLateProgress(const TLateProgress&) = delete;
+  TLateProgress& operator=(const TLateProgress&) = delete;
 
-TLateProgress StartProgress();
-// `text` is made only when the line is rewritten.
-void TellProgress(TLateProgress& progress, const std::function<std::string()>& text);
+  void Tell(std::string text);
+  // Stops the thread and clears the line: before the report.
+  void Clear();
 
-// Clears the line when the work ends, however it ends.
-struct TProgressScope {
-  TLateProgress& Progress;
-  ~TProgressScope() { ClearProgress(Progress.Line); }
+ private:
+  void Run();
+
+  TProgressLine line_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string text_;
+  bool done_ = false;
+  std::thread thread_;
 };
