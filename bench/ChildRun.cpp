@@ -47,7 +47,8 @@ int LaunchChildren(int argc, wchar_t** argv) {
   TChildRun run;
   for (int round = 0; round < rounds; ++round) {
     run = RunChild(argv[3], arguments, argv[2]);
-    if (run.ExitCode != 0) break;
+    // 1 is tbx's "done, but not all of it": a whole run, which the caller judges.
+    if (run.ExitCode > 1) break;
     best = std::min(best, run.Seconds);
   }
   printf("%.6f %lu\n", best, static_cast<unsigned long>(run.ExitCode));

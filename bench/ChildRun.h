@@ -22,7 +22,8 @@ TChildRun RunChild(const std::wstring& program, const std::vector<std::wstring>&
 // memory of the process that starts it (500 MB held there made each run of
 // `tbx --version` take about 100 ms longer), so a benchmark that holds its
 // data would add its own size to every run it times. The fastest run's time, and
-// the exit code and stdout of the last; the runs stop at one that fails.
+// the exit code and stdout of the last; the runs stop at one that fails
+// (exit code 2 or more: 1 is a run that was done but not all of it).
 TChildRun BestChildRun(const std::wstring& launcher, int rounds, const std::wstring& program,
                        const std::vector<std::wstring>& arguments, const std::wstring& output);
 

@@ -25,6 +25,7 @@
 namespace {
 
 const double TargetMicroseconds = 3;
+const double LongerTargetMicroseconds = 10;  // insert with every string longer
 
 std::string ReadAll(const std::wstring& path) {
   std::string bytes;
@@ -88,6 +89,9 @@ int wmain(int argc, wchar_t** argv) {
   app.add_option("--rounds", rounds, "runs of each command; the fastest counts")->check(CLI::Range(1, 100));
   std::string only;
   app.add_option("--plugin", only, "time only this plug-in (CountedWide, CountedWideMsb or MessageScan)");
+  int longerStrings = 300000;
+  app.add_option("--longer-strings", longerStrings, "strings in the file where every translation is longer")
+      ->check(CLI::Range(1, 10000000));
   bool keep = false;
   app.add_flag("--keep", keep, "leave the data, the dumps and the output in the temporary folder, to run tbx on by hand");
   if (std::optional<int> exitCode = ParseBenchArguments(app, argc, argv)) return *exitCode;
@@ -106,9 +110,19 @@ int wmain(int argc, wchar_t** argv) {
   printf("Allocator: %s\n%d strings in %d MB behind a table of 4-byte pointers; best of %d runs; "
          "one string in ten translated for insert, half of them longer\n\n",
          Utf8(allocator.Path).c_str(), strings, megabytes, rounds);
-  printf("%-15s %-8s %10s %12s %12s %12s %7s  %s\n", "plug-in", "command", "ms", "us/string", "calls alone",
+  printf("%-15s %-13s %10s %12s %12s %12s %7s  %s\n", "plug-in", "command", "ms", "us/string", "calls alone",
          "tbx beside", "target", "met");
   bool allRan = true;
+  auto row = [&](const char* plugin, const char* command, double time, double calls, int count, double target) {
+    if (time < 0) {
+      printf("%-15s %-13s   failed: tbx did not run, or gave other results than expected\n", plugin, command);
+      allRan = false;
+      return;
+    }
+    const double perString = time * 1e6 / count, callsPerString = calls * 1e6 / count;
+    printf("%-15s %-13s %10.0f %12.2f %12.2f %12.2f %7.1f  %s\n", plugin, command, time * 1e3, perString, callsPerString,
+           perString - callsPerString, target, perString <= target ? "yes" : "NO");
+  };
   for (const TFormatRow& format : {TFormatRow{"CountedWide", "utf16le"}, TFormatRow{"CountedWideMsb", "utf16le"},
                                    TFormatRow{"MessageScan", "latin1"}}) {
     if (!only.empty() && only != format.Plugin) continue;
@@ -162,19 +176,77 @@ int wmain(int argc, wchar_t** argv) {
 
     const double dumpCalls = DumpCallsAlone(plugin, workload);
     const double insertCalls = InsertCallsAlone(plugin, workload, 10);
-    auto row = [&](const char* command, double time, double calls) {
-      if (time < 0) {
-        printf("%-15s %-8s   failed: tbx did not run, or gave other results than expected\n", format.Plugin, command);
-        allRan = false;
-        return;
-      }
-      const double perString = time * 1e6 / strings, callsPerString = calls * 1e6 / strings;
-      printf("%-15s %-8s %10.0f %12.2f %12.2f %12.2f %7.1f  %s\n", format.Plugin, command, time * 1e3, perString,
-             callsPerString, perString - callsPerString, TargetMicroseconds,
-             perString <= TargetMicroseconds ? "yes" : "NO");
-    };
-    row("dump", dumpTime, dumpCalls);
-    row("insert", insertTime, insertCalls);
+    row(format.Plugin, "dump", dumpTime, dumpCalls, strings, TargetMicroseconds);
+    row(format.Plugin, "insert", insertTime, insertCalls, strings, TargetMicroseconds);
+    fflush(stdout);
+    FreeLibrary(plugin.Module);
+  }
+
+  if (only.empty() || only == "MessageScan") {
+    const std::wstring pluginPath = Wide(plugins) + L"\\MessageScan.tbx";
+    TBenchPlugin plugin;
+    error = LoadPlugin(pluginPath, allocator, plugin);
+    if (!error.empty()) {
+      fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    const std::wstring data = folder + L"game.bin", dump = folder + L"strings.po",
+                       translated = folder + L"translated.po", out = folder + L"out.bin";
+    // A dump through a code page that Windows converts, of text half in Japanese.
+    TWorkloadShape japanese;
+    japanese.Japanese = true;
+    const TTranslationWorkload text = MakeTranslationWorkload(plugin, false, static_cast<size_t>(strings),
+                                                              static_cast<size_t>(megabytes) << 20, japanese);
+    double time = -1;
+    if (WriteAll(data, text.Data))
+      time = TimeRuns(rounds, Wide(tbxPath),
+                      {L"dump", pluginPath, data, L"--pointers", Wide(text.PointersOption), L"--text", L"cp932",
+                       L"--allocator", Wide(allocatorPath), L"-o", dump, L"--json"},
+                      folder, [&](const TChildRun& run) {
+                        return nlohmann::json::parse(run.Out, nullptr, false).value("strings", -1) == strings;
+                      });
+    row("MessageScan", "dump cp932", time, DumpCallsAlone(plugin, text), strings, TargetMicroseconds);
+    fflush(stdout);
+
+    // Every string longer by half, behind 3-byte pointers that reach 16 MiB
+    // from where the strings begin, of which they take 70%: the file
+    // may grow by the rest, which holds what about two thirds of them grow by.
+    TWorkloadShape short3;
+    short3.PointerBytes = 3;
+    const size_t reach = size_t(1) << 24, table = static_cast<size_t>(longerStrings) * 3;
+    const TTranslationWorkload longer =
+        MakeTranslationWorkload(plugin, false, static_cast<size_t>(longerStrings), table + reach / 10 * 7, short3);
+    const std::vector<std::wstring> job = {pluginPath, data, L"--pointers", Wide(longer.PointersOption),
+                                           L"--text", L"latin1", L"--allocator", Wide(allocatorPath)};
+    bool checked = WriteAll(data, longer.Data);
+    if (checked) {
+      std::vector<std::wstring> arguments = {L"dump"};
+      arguments.insert(arguments.end(), job.begin(), job.end());
+      arguments.insert(arguments.end(), {L"-o", dump});
+      checked = RunTbx(Wide(tbxPath), arguments, folder).ExitCode == 0;
+    }
+    TDump entries;
+    checked = checked && ReadPo(ReadAll(dump), &entries, &error);
+    if (checked) {
+      TranslateAllLonger(entries);
+      checked = WriteAll(translated, WritePo(entries));
+    }
+    std::vector<std::wstring> insert = {L"insert"};
+    insert.insert(insert.end(), job.begin(), job.end());
+    insert.insert(insert.end(), {translated, L"-o", out, L"--space", L"end", L"--fill", L"00", L"--json"});
+    int64_t notWritten = -1;
+    time = -1;
+    if (checked) {
+      // Not all are written, so insert ends with exit code 1: judged by its report.
+      const TChildRun best = BestChildRun(ProgramFileW(), rounds, Wide(tbxPath), insert, folder + L"stdout.txt");
+      const nlohmann::json report = nlohmann::json::parse(best.Out, nullptr, false);
+      notWritten = report.value("not_written", int64_t(-1));
+      const int64_t written = report.value("moved", int64_t(-1)) + report.value("in_place", int64_t(-1));
+      if (best.ExitCode == 1 && written + notWritten == longerStrings) time = best.Seconds;
+    }
+    row("MessageScan", "insert longer", time, InsertCallsAlone(plugin, longer, 1), longerStrings, LongerTargetMicroseconds);
+    if (time >= 0) printf("%57s %lld of %d not written: no room within their pointers' reach\n", "",
+                          static_cast<long long>(notWritten), longerStrings);
     fflush(stdout);
     FreeLibrary(plugin.Module);
   }

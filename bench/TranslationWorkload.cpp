@@ -8,7 +8,6 @@
 
 namespace {
 
-const size_t PointerBytes = 4;
 const size_t ShortPiece = 64;  // what the extent's short piece holds at most
 
 std::string Encoded(const TBenchPlugin& plugin, const TTextStringList* list) {
@@ -48,20 +47,24 @@ uint64_t StringLength(const TBenchPlugin& plugin, const std::string& data, int32
   return length;
 }
 
-void StoreLittleEndian(char* at, uint32_t value) {
-  for (int k = 0; k < 4; ++k) at[k] = static_cast<char>(value >> (8 * k));
+void StoreLittleEndian(char* at, uint32_t value, size_t bytes) {
+  for (size_t k = 0; k < bytes; ++k) at[k] = static_cast<char>(value >> (8 * k));
 }
 
 }  // namespace
 
-TTranslationWorkload MakeTranslationWorkload(const TBenchPlugin& plugin, bool wide, size_t strings, size_t size) {
+TTranslationWorkload MakeTranslationWorkload(const TBenchPlugin& plugin, bool wide, size_t strings, size_t size,
+                                             TWorkloadShape shape) {
   TTranslationWorkload workload;
-  const size_t table = strings * PointerBytes;
+  const size_t pointerBytes = static_cast<size_t>(shape.PointerBytes), table = strings * pointerBytes;
+  const uint32_t base = pointerBytes < 4 ? static_cast<uint32_t>(table) : 0;
   const size_t average = size > table ? (size - table) / strings : 8;
   workload.Data.assign(table, '\0');
   workload.Data.reserve(size + size / 8);
   uint32_t state = 2463534242u;
   static const char words[] = "the quick brown fox jumps over a lazy dog while seven wizards box ";
+  // Kana and kanji, two bytes each in code page 932.
+  static const char japanese[] = "\x82\xa0\x82\xa2\x82\xa4\x83\x41\x83\x43\x93\xfa\x96\x7b\x8c\xea";
   for (size_t i = 0; i < strings; ++i) {
     // Text of half to one and a half times the average, less the framing, and
     // never beyond the 255 characters that counted strings write back.
@@ -69,17 +72,27 @@ TTranslationWorkload MakeTranslationWorkload(const TBenchPlugin& plugin, bool wi
     std::string piece;
     if (wide) {
       for (size_t k = 0; k + 2 <= bytes; k += 2) piece += {words[(i + k / 2) % (sizeof words - 1)], '\0'};
+    } else if (shape.Japanese) {
+      for (size_t k = 0; k + 7 < bytes; k += 2) {
+        const size_t at = (i + k) % (sizeof japanese - 1) & ~size_t(1);
+        if (k % 4) piece.append(japanese + at, 2);
+        else piece.append(words + (i + k) % (sizeof words - 2), 2);
+      }
+      piece.insert(piece.size() / 2 & ~size_t(1), "\x1a\x05\x00\x00\x01", 5);
+      piece += '\0';
     } else {
       for (size_t k = 0; k + 6 < bytes; ++k) piece += words[(i + k) % (sizeof words - 1)];
       piece.insert(piece.size() / 2, "\x1a\x05\x00\x00\x01", 5);  // a listed control sequence
       piece += '\0';
     }
     workload.Positions.push_back(static_cast<int32_t>(workload.Data.size()));
-    StoreLittleEndian(&workload.Data[i * PointerBytes], static_cast<uint32_t>(workload.Data.size()));
+    StoreLittleEndian(&workload.Data[i * pointerBytes], static_cast<uint32_t>(workload.Data.size()) - base,
+                      pointerBytes);
     workload.Data += EncodedPiece(plugin, piece);
     workload.Pieces.push_back(std::move(piece));
   }
-  workload.PointersOption = "0," + std::to_string(strings) + ",4,le";
+  workload.PointersOption = "0," + std::to_string(strings) + "," + std::to_string(pointerBytes) + ",le";
+  if (base) workload.PointersOption += "," + std::to_string(pointerBytes) + "," + std::to_string(base);
   return workload;
 }
 
@@ -95,6 +108,10 @@ int64_t TranslateEvery(size_t nth, TDump& dump) {
     }
   }
   return longer;
+}
+
+void TranslateAllLonger(TDump& dump) {
+  for (TEntry& entry : dump.Entries) entry.Translation = entry.Text + std::string(entry.Text.size() / 2 + 1, 'x');
 }
 
 double DumpCallsAlone(const TBenchPlugin& plugin, const TTranslationWorkload& workload) {

@@ -5,6 +5,7 @@
 #include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
+#include "output/Progress.h"
 #include "system/Files.h"
 #include "system/Replacement.h"
 #include "plugin/Session.h"
@@ -63,6 +64,8 @@ int RunDump(const TTranslateOptions& options) {
   TJobStrings strings;
   TCharacterBudgets budgets = CharacterBudgetsOf(job.Text);
   TEntriesReady ready;
+  TLateProgress progress;
+  progress.Tell("dump: reading the strings");
   // The output's own problems are told before the strings are read; the
   // dump is then written as they are read.
   TReplacement output = StartReplacing(options.Output);
@@ -84,8 +87,10 @@ int RunDump(const TTranslateOptions& options) {
         return text;
       });
     });
-    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings,
-                   [&](size_t made) { TellReady(ready, made, false); }, &budgets);
+    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, true, &strings, [&](size_t made) {
+      TellReady(ready, made, false);
+      progress.Tell("dump: " + std::to_string(made) + " strings read");
+    }, &budgets);
   } catch (...) {
     TellAbandoned(ready);
     if (writing.valid()) writing.wait();
@@ -105,6 +110,7 @@ int RunDump(const TTranslateOptions& options) {
     report.Cut += string.Cut;
     report.Differ += !string.Same;
   }
+  progress.Tell("dump: " + std::to_string(report.Strings) + " strings read; writing the dump");
   DWORD error;
   try {
     error = writing.get();
@@ -120,6 +126,7 @@ int RunDump(const TTranslateOptions& options) {
     throw;
   }
   FinishReplacing(output, error);
+  progress.Clear();
   std::string warnings;
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);

@@ -6,6 +6,7 @@
 #include "CommandOptions.h"
 #include "Commands.h"
 #include "output/Console.h"
+#include "output/Progress.h"
 #include "system/Files.h"
 #include "system/Replacement.h"
 #include "plugin/Session.h"
@@ -66,8 +67,12 @@ int RunInsert(const TTranslateOptions& options) {
     return dump;
   };
   TJobStrings strings;
+  TLateProgress progress;
+  progress.Tell("insert: reading the strings");
   try {
-    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, false, &strings);
+    ReadJobStrings(session.Plugin, &opening, data, job.Blocks, false, &strings, [&](size_t made) {
+      progress.Tell("insert: " + std::to_string(made) + " strings read");
+    });
   } catch (...) {
     // A dump that is bad or of other data is named first, as it was read first.
     takeDump();
@@ -83,10 +88,11 @@ int RunInsert(const TTranslateOptions& options) {
   report.OldSize = size;
   report.SourceChecked = !options.Force;
   report.Strings = static_cast<int64_t>(strings.Strings.size());
+  progress.Tell("insert: " + std::to_string(strings.Strings.size()) + " strings read; placing the translations");
   TInsertStrings places;
   StringsToPlace(session.Plugin, job.Text, data, strings, translations, dumpPath, &places, &report);
   const TPlan plan =
-      PlanInsert(places.Places, strings.Pointers, strings.Tables, PointerTableNames(job.Blocks), job.Space, size);
+      PlanInsert(places.Places, strings.Pointers, strings.Tables, job.Space, size);
   const std::string out = ApplyPlan(fitsTwice ? copying.get() : std::move(read), places.Places, strings.Pointers,
                                     strings.Tables, plan, job.Fill);
   // Unmapped before the output may replace it.
@@ -97,11 +103,15 @@ int RunInsert(const TTranslateOptions& options) {
   // What is written is checked meanwhile: the check only reports.
   std::future<void> checking =
       std::async(std::launch::async, [&] { CheckInPlace(session.Plugin, out, places, plan, &report); });
-  if (!options.DryRun) WriteFileAtomically(output, out);
+  if (!options.DryRun) {
+    progress.Tell("insert: writing the output");
+    WriteFileAtomically(output, out);
+  }
   checking.get();
 
   std::stable_sort(report.Problems.begin(), report.Problems.end(),
                    [](const TInsertProblem& a, const TInsertProblem& b) { return a.Position < b.Position; });
+  progress.Clear();
   std::string lines;
   for (const std::string& line : strings.Warnings) lines += line + "\n";
   for (const TInsertProblem& warning : report.Warnings) lines += WarningLine(warning);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <memory>
+
 #include "text/Escapes.h"
 
 // What a cpNNN view reads: the code page, and each byte's character when the
@@ -11,11 +14,15 @@ struct TCodePage {
   UINT MaxCharSize;
   DWORD EncodeFlags;  // WC_NO_BEST_FIT_CHARS where the code page takes it
   char32_t Single[256];
+  // Of a code page of two bytes at most, each pair's character as it is first
+  // met (Windows' calls cost microseconds in Wine): NotMetYet until then.
+  std::unique_ptr<std::atomic<uint32_t>[]> Pairs;
 };
 
 namespace {
 
 const char32_t NoCharacter = 0xFFFFFFFF;
+const uint32_t NotMetYet = 0xFFFFFFFE;
 
 // The one character that `size` bytes decode to, when they decode and encode
 // back to the same bytes.
@@ -38,6 +45,21 @@ size_t ShowOne(const TCodePage& page, const std::string& bytes, size_t at, std::
   uint8_t first = static_cast<uint8_t>(bytes[at]);
   if (page.Single[first] != NoCharacter) {
     AppendShown(shown, page.Single[first], bytes.data() + at, 1);
+    return 1;
+  }
+  if (page.Pairs && bytes.size() - at >= 2) {
+    std::atomic<uint32_t>& pair = page.Pairs[first << 8 | static_cast<uint8_t>(bytes[at + 1])];
+    uint32_t c = pair.load(std::memory_order_relaxed);
+    if (c == NotMetYet) {
+      char32_t decoded;
+      c = DecodeOne(page, bytes.data() + at, 2, &decoded) ? decoded : NoCharacter;
+      pair.store(c, std::memory_order_relaxed);
+    }
+    if (c != NoCharacter) {
+      AppendShown(shown, c, bytes.data() + at, 2);
+      return 2;
+    }
+    AppendByteEscape(shown, first);
     return 1;
   }
   for (size_t size = 2; size <= page.MaxCharSize && size <= bytes.size() - at; ++size) {
@@ -119,6 +141,10 @@ bool CodePageView(const std::string& name, TTextView* view, std::string* error) 
   for (int b = 0; b < 256; ++b) {
     char single = static_cast<char>(b);
     if (!DecodeOne(*page, &single, 1, &page->Single[b])) page->Single[b] = NoCharacter;
+  }
+  if (page->MaxCharSize == 2) {
+    page->Pairs.reset(new std::atomic<uint32_t>[0x10000]);
+    for (size_t i = 0; i < 0x10000; ++i) page->Pairs[i].store(NotMetYet, std::memory_order_relaxed);
   }
   *view = {name, ShowCodePage, WriteCodePage, page};
   return true;

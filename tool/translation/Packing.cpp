@@ -1,7 +1,6 @@
 #include "Packing.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 #include <utility>
 
@@ -28,91 +27,340 @@ std::vector<TRange> Merged(const std::vector<TRange>& space, bool grow, int64_t 
   return merged;
 }
 
-// Lengths of fixed slots, for the leftmost slot of at least a given length.
-class TFirstFit {
+// The free ranges in order, none touching another, in a treap by Begin that
+// knows the longest range of each subtree: the lowest place of a length
+// within a reach, and adding and taking a range, each in logarithmic time.
+class TFreeSpace {
  public:
-  explicit TFirstFit(const std::vector<TRange>& ranges) {
-    while (leaves_ < ranges.size()) leaves_ *= 2;
-    longest_.assign(2 * leaves_, 0);
-    for (size_t i = 0; i < ranges.size(); ++i) longest_[leaves_ + i] = ranges[i].End - ranges[i].Begin;
-    for (size_t node = leaves_ - 1; node >= 1; --node) longest_[node] = std::max(longest_[2 * node], longest_[2 * node + 1]);
+  explicit TFreeSpace(const std::vector<TRange>& merged) {
+    nodes_.reserve(merged.size() * 2 + 16);
+    for (const TRange& range : merged) Insert(range);
   }
 
-  // The slot, or -1.
-  int64_t Find(int64_t length) const {
-    if (longest_[1] < length) return -1;
-    size_t node = 1;
-    while (node < leaves_) node = longest_[2 * node] >= length ? 2 * node : 2 * node + 1;
-    return static_cast<int64_t>(node - leaves_);
+  // `range` shares no byte with the free space; it joins the ranges it touches.
+  void Add(TRange range) {
+    if (range.Begin >= range.End) return;
+    const int before = Last(range.Begin);
+    if (before >= 0 && nodes_[before].End == range.Begin) {
+      range.Begin = nodes_[before].Begin;
+      Erase(range.Begin);
+    }
+    const int after = Last(range.End);
+    if (after >= 0 && nodes_[after].Begin == range.End) {
+      range.End = nodes_[after].End;
+      Erase(nodes_[after].Begin);
+    }
+    Insert(range);
   }
 
-  void Set(size_t slot, int64_t length) {
-    size_t node = leaves_ + slot;
-    longest_[node] = length;
-    for (node /= 2; node >= 1; node /= 2) longest_[node] = std::max(longest_[2 * node], longest_[2 * node + 1]);
+  // `range` lies inside one free range.
+  void Take(TRange range) {
+    if (range.Begin >= range.End) return;
+    const int in = Last(range.Begin);
+    const TRange whole{nodes_[in].Begin, nodes_[in].End};
+    Erase(whole.Begin);
+    if (whole.Begin < range.Begin) Insert({whole.Begin, range.Begin});
+    if (range.End < whole.End) Insert({range.End, whole.End});
+  }
+
+  bool Holds(TRange range) const {
+    const int in = Last(range.Begin);
+    return in >= 0 && range.End <= nodes_[in].End;
+  }
+
+  // The lowest position of `reach` where `length` bytes are free, or NotPlaced.
+  int64_t FirstFit(int64_t length, TRange reach) const {
+    if (reach.Begin >= reach.End) return NotPlaced;
+    const int in = Last(reach.Begin);
+    if (in >= 0 && reach.Begin + length <= nodes_[in].End) return reach.Begin;
+    const int next = FirstAfter(root_, reach.Begin, length);
+    return next >= 0 && nodes_[next].Begin < reach.End ? nodes_[next].Begin : NotPlaced;
+  }
+
+  std::vector<TRange> Ranges() const {
+    std::vector<TRange> ranges;
+    std::vector<int> path;
+    for (int node = root_; node >= 0 || !path.empty();) {
+      for (; node >= 0; node = nodes_[node].Left) path.push_back(node);
+      node = path.back();
+      path.pop_back();
+      ranges.push_back({nodes_[node].Begin, nodes_[node].End});
+      node = nodes_[node].Right;
+    }
+    return ranges;
   }
 
  private:
-  size_t leaves_ = 1;
-  std::vector<int64_t> longest_;
+  struct TNode {
+    int64_t Begin, End, Longest;
+    uint32_t Priority;
+    int Left, Right;
+  };
+
+  int64_t Longest(int node) const { return node < 0 ? 0 : nodes_[node].Longest; }
+  void Update(int node) {
+    TNode& n = nodes_[node];
+    n.Longest = std::max({n.End - n.Begin, Longest(n.Left), Longest(n.Right)});
+  }
+
+  // The range with the greatest Begin at or before `at`, or -1.
+  int Last(int64_t at) const {
+    int found = -1;
+    for (int node = root_; node >= 0;) {
+      if (nodes_[node].Begin <= at) found = node, node = nodes_[node].Right;
+      else node = nodes_[node].Left;
+    }
+    return found;
+  }
+
+  // The first range of the subtree that begins after `at` and holds `length` bytes, or -1.
+  int FirstAfter(int node, int64_t at, int64_t length) const {
+    if (node < 0 || nodes_[node].Longest < length) return -1;
+    const TNode& n = nodes_[node];
+    if (n.Begin <= at) return FirstAfter(n.Right, at, length);
+    const int left = FirstAfter(n.Left, at, length);
+    if (left >= 0) return left;
+    if (n.End - n.Begin >= length) return node;
+    return FirstAfter(n.Right, at, length);
+  }
+
+  // Into those that begin before `at`, and the rest.
+  void Split(int node, int64_t at, int& before, int& rest) {
+    if (node < 0) {
+      before = rest = -1;
+      return;
+    }
+    if (nodes_[node].Begin < at) {
+      Split(nodes_[node].Right, at, nodes_[node].Right, rest);
+      before = node;
+    } else {
+      Split(nodes_[node].Left, at, before, nodes_[node].Left);
+      rest = node;
+    }
+    Update(node);
+  }
+
+  int Join(int low, int high) {
+    if (low < 0) return high;
+    if (high < 0) return low;
+    if (nodes_[low].Priority > nodes_[high].Priority) {
+      nodes_[low].Right = Join(nodes_[low].Right, high);
+      Update(low);
+      return low;
+    }
+    nodes_[high].Left = Join(low, nodes_[high].Left);
+    Update(high);
+    return high;
+  }
+
+  void Insert(TRange range) {
+    int node;
+    if (!unused_.empty()) {
+      node = unused_.back();
+      unused_.pop_back();
+    } else {
+      node = static_cast<int>(nodes_.size());
+      nodes_.emplace_back();
+    }
+    // A fixed sequence: the same input gives the same tree.
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+    nodes_[node] = {range.Begin, range.End, range.End - range.Begin, seed_, -1, -1};
+    int before, rest;
+    Split(root_, range.Begin, before, rest);
+    root_ = Join(Join(before, node), rest);
+  }
+
+  void Erase(int64_t begin) {
+    int before, rest, one, after;
+    Split(root_, begin, before, rest);
+    Split(rest, begin + 1, one, after);
+    if (one >= 0) unused_.push_back(one);
+    root_ = Join(before, after);
+  }
+
+  std::vector<TNode> nodes_;
+  std::vector<int> unused_;
+  int root_ = -1;
+  uint32_t seed_ = 2463534242u;
 };
 
-}  // namespace
+bool Within(int64_t at, const TRange& range) { return range.Begin <= at && at < range.End; }
 
-TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings) {
-  TPacking packing;
-  packing.Positions.assign(strings.size(), NotPlaced);
-  std::map<int64_t, int64_t> free;  // Begin to End
-  for (const TRange& range : Merged(space, grow, dataSize)) free[range.Begin] = range.End;
+// The bytes of each string's old extent that are free space: those in no
+// other string's extent, which it frees when it is placed, and those that it
+// shares with others, free once all of them are placed. As runs of lists.
+struct TOwnPlaces {
+  std::vector<TRange> Pieces;         // its own
+  std::vector<uint32_t> First;        // per string, and one past the last
+  std::vector<TRange> Others;         // the free space in no string's extent
+  std::vector<TRange> Shared;         // in two or more
+  std::vector<uint32_t> Holders;      // of each Shared
+  std::vector<uint32_t> SharedOf;     // indexes into Shared, string by string
+  std::vector<uint32_t> FirstShared;  // per string, and one past the last
+};
 
-  // Sorted by key and then index: as a stable sort by the key alone orders them.
-  std::vector<std::pair<int64_t, size_t>> order(strings.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = {strings[i].Old, i};
-  std::sort(order.begin(), order.end());
+TOwnPlaces OwnPlaces(const std::vector<TRange>& free, const std::vector<TNewString>& strings) {
+  // Every extent's ends: between two of them the same strings cover all bytes.
+  std::vector<std::pair<int64_t, size_t>> edges;  // position, string * 2 + (1 begin, 0 end)
+  for (size_t i = 0; i < strings.size(); ++i)
+    if (strings[i].OldExtent > 0) {
+      edges.push_back({strings[i].Old, i * 2 + 1});
+      edges.push_back({strings[i].Old + strings[i].OldExtent, i * 2});
+    }
+  std::sort(edges.begin(), edges.end());
+  std::vector<std::vector<TRange>> own(strings.size());
+  std::vector<std::vector<uint32_t>> shared(strings.size());
+  TOwnPlaces places;
+  std::vector<size_t> covering;
+  size_t f = 0;
+  auto stretch = [&](int64_t begin, int64_t end) {
+    if (begin >= end) return;
+    while (f < free.size() && free[f].End <= begin) ++f;
+    for (size_t k = f; k < free.size() && free[k].Begin < end; ++k) {
+      const TRange piece{std::max(begin, free[k].Begin), std::min(end, free[k].End)};
+      if (covering.size() > 1) {
+        for (size_t i : covering) shared[i].push_back(static_cast<uint32_t>(places.Shared.size()));
+        places.Shared.push_back(piece);
+        places.Holders.push_back(static_cast<uint32_t>(covering.size()));
+        continue;
+      }
+      std::vector<TRange>& into = covering.empty() ? places.Others : own[covering[0]];
+      if (!into.empty() && into.back().End == piece.Begin) into.back().End = piece.End;
+      else into.push_back(piece);
+    }
+  };
+  int64_t from = INT64_MIN;
+  for (const auto& [at, edge] : edges) {
+    stretch(from, at);
+    from = at;
+    const size_t i = edge / 2;
+    if (edge % 2) covering.push_back(i);
+    else covering.erase(std::find(covering.begin(), covering.end(), i));
+  }
+  stretch(from, INT64_MAX);
+  places.First.push_back(0);
+  places.FirstShared.push_back(0);
+  for (size_t i = 0; i < strings.size(); ++i) {
+    places.Pieces.insert(places.Pieces.end(), own[i].begin(), own[i].end());
+    places.First.push_back(static_cast<uint32_t>(places.Pieces.size()));
+    places.SharedOf.insert(places.SharedOf.end(), shared[i].begin(), shared[i].end());
+    places.FirstShared.push_back(static_cast<uint32_t>(places.SharedOf.size()));
+  }
+  return places;
+}
+
+// Largest first, then by old position, then as given.
+std::vector<size_t> LargestFirst(const std::vector<TNewString>& strings, const std::vector<size_t>& moving) {
+  std::vector<std::tuple<int64_t, int64_t, size_t>> keys(moving.size());
+  for (size_t k = 0; k < moving.size(); ++k) keys[k] = {-strings[moving[k]].Size, strings[moving[k]].Old, moving[k]};
+  std::sort(keys.begin(), keys.end());
+  std::vector<size_t> order(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) order[k] = std::get<2>(keys[k]);
+  return order;
+}
+
+// One packing into *positions and *left. With `own` null, every old place is
+// free from the start, and the first string that fits nowhere ends it: false.
+// Else an old place is free only once its string is placed.
+bool Attempt(const std::vector<TRange>& free, const std::vector<TNewString>& strings, const std::vector<size_t>& byOld,
+             const TOwnPlaces* own, std::vector<int64_t>* positions, std::vector<TRange>* left) {
+  TFreeSpace space(own ? own->Others : free);
+  // Of each shared piece, the strings not placed yet: the last of them may
+  // take it as its own.
+  std::vector<uint32_t> holders = own ? own->Holders : std::vector<uint32_t>();
+  auto shared = [&](size_t i, auto&& each) {
+    for (uint32_t k = own->FirstShared[i]; k < own->FirstShared[i + 1]; ++k) each(own->SharedOf[k]);
+  };
+  auto release = [&](size_t i, TRange except) {
+    if (!own) return;
+    for (uint32_t k = own->First[i]; k < own->First[i + 1]; ++k) {
+      const TRange& piece = own->Pieces[k];
+      space.Add({piece.Begin, std::min(piece.End, std::max(piece.Begin, except.Begin))});
+      space.Add({std::max(piece.Begin, std::min(piece.End, except.End)), piece.End});
+    }
+    shared(i, [&](uint32_t k) { if (holders[k] == 1) space.Add(own->Shared[k]); });
+  };
+  auto withdraw = [&](size_t i) {
+    for (uint32_t k = own->First[i]; k < own->First[i + 1]; ++k) space.Take(own->Pieces[k]);
+    shared(i, [&](uint32_t k) { if (holders[k] == 1) space.Take(own->Shared[k]); });
+  };
+  // After release: a piece that it held last is free already.
+  auto placed = [&](size_t i) {
+    if (own) shared(i, [&](uint32_t k) { --holders[k]; });
+  };
   std::vector<size_t> moving;
-  moving.reserve(strings.size());
-  for (const auto& key : order) {
-    const size_t i = key.second;
+  for (size_t i : byOld) {
     const TNewString& string = strings[i];
     if (string.Size <= 0) {
-      packing.Positions[i] = string.Old;
+      (*positions)[i] = string.Old;
+      release(i, {});
+      placed(i);
       continue;
     }
-    auto in = free.upper_bound(string.Old);
-    bool kept = string.Size <= string.OldExtent && in != free.begin();
-    if (kept) {
-      --in;
-      kept = in->first <= string.Old && string.Old + string.Size <= in->second;
+    const TRange place{string.Old, string.Old + string.Size};
+    bool kept = string.Size <= string.OldExtent && Within(string.Old, string.Reach);
+    if (kept && own) {
+      const auto first = own->Pieces.begin() + own->First[i], last = own->Pieces.begin() + own->First[i + 1];
+      kept = std::any_of(first, last,
+                         [&](const TRange& piece) { return piece.Begin <= place.Begin && place.End <= piece.End; });
+    } else if (kept) {
+      kept = space.Holds(place);
     }
     if (!kept) {
       moving.push_back(i);
       continue;
     }
-    packing.Positions[i] = string.Old;
-    const int64_t begin = in->first, end = in->second;
-    free.erase(in);
-    if (begin < string.Old) free[begin] = string.Old;
-    if (string.Old + string.Size < end) free[string.Old + string.Size] = end;
+    (*positions)[i] = string.Old;
+    if (own) release(i, place), placed(i);
+    else space.Take(place);
   }
 
-  // From here on a string only ever takes the front of a range, so the ranges
-  // stay where they are and shrink.
+  // With old places free only once placed, a string in order of position
+  // finds the places of those before it free, beside its own.
+  std::vector<size_t> waiting = own ? moving : LargestFirst(strings, moving), failed;
+  for (bool placedOne = true; placedOne && !waiting.empty(); waiting.swap(failed)) {
+    placedOne = false;
+    failed.clear();
+    for (size_t i : waiting) {
+      const TNewString& string = strings[i];
+      release(i, {});
+      const int64_t at = space.FirstFit(string.Size, string.Reach);
+      if (at == NotPlaced) {
+        if (!own) return false;
+        withdraw(i);
+        failed.push_back(i);
+        continue;
+      }
+      space.Take({at, at + string.Size});
+      (*positions)[i] = at;
+      placed(i);
+      placedOne = true;
+    }
+  }
+  *left = space.Ranges();
+  return true;
+}
+
+}  // namespace
+
+TPacking Pack(const std::vector<TRange>& space, bool grow, int64_t dataSize, const std::vector<TNewString>& strings) {
+  TPacking packing;
+  const std::vector<TRange> free = Merged(space, grow, dataSize);
+  // Sorted by key and then index: as a stable sort by the key alone orders them.
+  std::vector<std::pair<int64_t, size_t>> keys(strings.size());
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = {strings[i].Old, i};
+  std::sort(keys.begin(), keys.end());
+  std::vector<size_t> byOld(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) byOld[k] = keys[k].second;
+
   std::vector<TRange> ranges;
-  ranges.reserve(free.size());
-  for (const auto& [begin, end] : free) ranges.push_back({begin, end});
-  TFirstFit fit(ranges);
-  // Largest first, then by old position; `moving` is in the order of `order`.
-  std::vector<std::tuple<int64_t, int64_t, size_t>> largest(moving.size());
-  for (size_t k = 0; k < moving.size(); ++k) largest[k] = {-strings[moving[k]].Size, strings[moving[k]].Old, k};
-  std::sort(largest.begin(), largest.end());
-  for (const auto& key : largest) {
-    const size_t i = moving[std::get<2>(key)];
-    int64_t slot = fit.Find(strings[i].Size);
-    if (slot < 0) continue;
-    TRange& range = ranges[static_cast<size_t>(slot)];
-    packing.Positions[i] = range.Begin;
-    range.Begin += strings[i].Size;
-    fit.Set(static_cast<size_t>(slot), range.End - range.Begin);
+  packing.Positions.assign(strings.size(), NotPlaced);
+  if (!Attempt(free, strings, byOld, nullptr, &packing.Positions, &ranges)) {
+    const TOwnPlaces own = OwnPlaces(free, strings);
+    packing.Positions.assign(strings.size(), NotPlaced);
+    Attempt(free, strings, byOld, &own, &packing.Positions, &ranges);
   }
 
   packing.DataSize = dataSize;

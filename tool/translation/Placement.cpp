@@ -60,29 +60,75 @@ std::vector<bool> Overlapping(const std::vector<TStringToPlace>& strings) {
   return overlapping;
 }
 
-// The first pointer of the string that cannot hold `position`, as a line; empty when all can.
-std::string PointerThatCannotHold(const TStringToPlace& string, const std::vector<TPointerOf>& pointers,
-                                  const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
-                                  int64_t position) {
+// Where the string may begin: where every pointer of it can lead, its value
+// (the position less the table's base) fitting in the pointer's bytes.
+TRange ReachOf(const TStringToPlace& string, const std::vector<TPointerOf>& pointers,
+               const std::vector<TPointerTable>& tables) {
+  TRange reach{0, MostDataSize};
   for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
-    const TPointerOf& of = pointers[string.Pointers.First + k];
-    const TPointerTable& table = tables[of.Table];
-    const int64_t value = position - table.Base;
-    if (value >= 0 && value < (int64_t(1) << (8 * table.Size))) continue;
-    return "pointer " + std::to_string(of.Pointer.Index) + " at " + HexNumber(of.Pointer.Place) + " of " +
-           tableNames[of.Table] + " cannot hold its new position " + HexNumber(position) + " (the value " + HexNumber(value) +
-           " does not fit in " + Bytes(table.Size) + ")";
+    const TPointerTable& table = tables[pointers[string.Pointers.First + k].Table];
+    reach.Begin = std::max(reach.Begin, table.Base);
+    reach.End = std::min(reach.End, table.Base + (int64_t(1) << (8 * table.Size)));
   }
-  return "";
+  return reach;
 }
+
+// The free bytes of ranges in order and apart that lie inside a range, and
+// the largest piece of them there, each in logarithmic time.
+class TFreeWithin {
+ public:
+  explicit TFreeWithin(const std::vector<TRange>& ranges) : ranges_(ranges), before_(ranges.size() + 1, 0) {
+    for (size_t i = 0; i < ranges.size(); ++i) before_[i + 1] = before_[i] + Length(ranges[i]);
+    longest_.push_back({});
+    for (const TRange& range : ranges) longest_[0].push_back(Length(range));
+    for (size_t width = 1; 2 * width <= ranges.size(); width *= 2) {
+      const std::vector<int64_t>& half = longest_.back();
+      std::vector<int64_t> level(ranges.size() - 2 * width + 1);
+      for (size_t i = 0; i < level.size(); ++i) level[i] = std::max(half[i], half[i + width]);
+      longest_.push_back(std::move(level));
+    }
+  }
+
+  // Free bytes, and the largest piece.
+  std::pair<int64_t, int64_t> In(TRange within) const {
+    // The ranges that end after `within` begins, up to those that begin before it ends.
+    const size_t first = static_cast<size_t>(
+        std::partition_point(ranges_.begin(), ranges_.end(), [&](const TRange& r) { return r.End <= within.Begin; }) -
+        ranges_.begin());
+    const size_t last = static_cast<size_t>(
+        std::partition_point(ranges_.begin(), ranges_.end(), [&](const TRange& r) { return r.Begin < within.End; }) -
+        ranges_.begin());
+    if (first >= last) return {0, 0};
+    const int64_t head = Length(Cut(ranges_[first], within)), tail = Length(Cut(ranges_[last - 1], within));
+    if (first + 1 == last) return {head, head};
+    int64_t largest = std::max(head, tail);
+    if (first + 2 < last) largest = std::max(largest, Longest(first + 1, last - 1));
+    return {before_[last - 1] - before_[first + 1] + head + tail, largest};
+  }
+
+ private:
+  static int64_t Length(const TRange& r) { return r.End - r.Begin; }
+  static TRange Cut(const TRange& r, const TRange& within) {
+    return {std::max(r.Begin, within.Begin), std::min(r.End, within.End)};
+  }
+  // Of ranges [from, to), to > from.
+  int64_t Longest(size_t from, size_t to) const {
+    size_t level = 0;
+    while ((size_t(2) << level) <= to - from) ++level;
+    return std::max(longest_[level][from], longest_[level][to - (size_t(1) << level)]);
+  }
+
+  const std::vector<TRange>& ranges_;
+  std::vector<int64_t> before_;                 // bytes of the ranges before each
+  std::vector<std::vector<int64_t>> longest_;   // of each run of 2^level ranges
+};
 
 }  // namespace
 
 bool Written(TOutcome outcome) { return outcome == TOutcome::InPlace || outcome == TOutcome::Moved; }
 
 TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
-                 const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
-                 const TSpace& space, int64_t dataSize) {
+                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize) {
   TPlan plan;
   plan.Places.resize(strings.size());
   std::vector<TRange> vacated;
@@ -107,54 +153,58 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
     }
   }
 
-  // Strings with pointers are packed, again without those that failed, until none fails.
+  // Strings with pointers are packed into the space and the extents of the
+  // changed ones, each within the reach of its pointers.
   std::vector<TRange> tableRanges;
   for (const TPointerTable& table : tables) tableRanges.push_back({table.Start, TableEnd(table)});
-  std::vector<bool> failed(strings.size(), false);
-  TPacking packing;
   std::vector<size_t> moving;
-  for (;;) {
-    moving.clear();
-    std::vector<TRange> free = space.Ranges, reserved = tableRanges;
-    free.reserve(free.size() + strings.size());
-    reserved.reserve(reserved.size() + strings.size());
-    for (size_t i = 0; i < strings.size(); ++i) {
-      const bool packed = strings[i].Changed && strings[i].Pointers.Count && !failed[i];
-      if (packed) moving.push_back(i);
-      (packed ? free : reserved).push_back(ExtentOf(strings[i]));
-    }
-    std::vector<TNewString> packed;
-    for (size_t i : moving)
-      packed.push_back({strings[i].Position, strings[i].Extent, static_cast<int64_t>(strings[i].NewBytes.size())});
-    packing = Pack(Without(Merged(std::move(free)), Merged(std::move(reserved))), space.Grow, dataSize, packed);
-    bool again = false;
-    for (size_t k = 0; k < moving.size(); ++k) {
-      const size_t i = moving[k];
-      TPlace& place = plan.Places[i];
-      place.Position = packing.Positions[k];
-      if (place.Position == NotPlaced) {
-        place.Outcome = TOutcome::FitsNowhere;
-      } else if (place.Position != strings[i].Position) {
-        place.Why = PointerThatCannotHold(strings[i], pointers, tables, tableNames, place.Position);
-        place.Outcome = place.Why.empty() ? TOutcome::Moved : TOutcome::PointerTooSmall;
-      } else {
-        place.Outcome = TOutcome::InPlace;
-      }
-      if (!Written(place.Outcome)) failed[i] = again = true;
-    }
-    if (!again) break;
+  std::vector<TRange> free = space.Ranges, reserved = tableRanges;
+  free.reserve(free.size() + strings.size());
+  reserved.reserve(reserved.size() + strings.size());
+  for (size_t i = 0; i < strings.size(); ++i) {
+    const bool packed = strings[i].Changed && strings[i].Pointers.Count;
+    if (packed) moving.push_back(i);
+    (packed ? free : reserved).push_back(ExtentOf(strings[i]));
   }
+  std::vector<TNewString> packed;
+  packed.reserve(moving.size());
+  for (size_t i : moving)
+    packed.push_back({strings[i].Position, strings[i].Extent, static_cast<int64_t>(strings[i].NewBytes.size()),
+                      ReachOf(strings[i], pointers, tables)});
+  const TPacking packing = Pack(Without(Merged(std::move(free)), Merged(std::move(reserved))), space.Grow, dataSize, packed);
   plan.Left = packing.Left;
   plan.DataSize = std::max(dataSize, packing.DataSize);
 
+  const std::string grow = space.Grow || space.Option.empty() ? "" : "; " + space.Option + " end lets the file grow";
   const std::string left = Bytes(FreeBytes(plan.Left)) + " of free space are left, the largest range " +
-                           Bytes(LargestRange(plan.Left)) + (space.Grow || space.Option.empty() ? "" : "; " + space.Option + " end lets the file grow");
+                           Bytes(LargestRange(plan.Left)) + grow;
+  const TFreeWithin within(plan.Left);
+  for (size_t k = 0; k < moving.size(); ++k) {
+    const size_t i = moving[k];
+    TPlace& place = plan.Places[i];
+    place.Position = packing.Positions[k];
+    if (place.Position != NotPlaced) {
+      place.Outcome = place.Position == strings[i].Position ? TOutcome::InPlace : TOutcome::Moved;
+      continue;
+    }
+    place.Outcome = TOutcome::FitsNowhere;
+    const TRange& reach = packed[k].Reach;
+    place.Why = "needs " + Bytes(packed[k].Size);
+    // Told only where it keeps the string from free space.
+    if (reach.Begin <= 0 && reach.End >= (space.Grow ? MostDataSize : dataSize)) {
+      place.Why += ", and " + left;
+      continue;
+    }
+    const auto [bytes, largest] = within.In(reach);
+    place.Why += "; it reaches " + RangeOption(reach) + "; " + std::to_string(bytes) + " free " +
+                 (bytes == 1 ? "byte" : "bytes") + " there, the largest range " + Bytes(largest) +
+                 (reach.End > plan.DataSize ? grow : "");
+  }
+
   std::vector<TRange> kept = tableRanges, oldPlaces, newPlaces;
   kept.reserve(kept.size() + strings.size());
   for (size_t i = 0; i < strings.size(); ++i) {
-    TPlace& place = plan.Places[i];
-    if (place.Outcome == TOutcome::FitsNowhere)
-      place.Why = "needs " + Bytes(static_cast<int64_t>(strings[i].NewBytes.size())) + ", and " + left;
+    const TPlace& place = plan.Places[i];
     const bool movable = strings[i].Pointers.Count > 0;
     if (movable && Written(place.Outcome)) {
       oldPlaces.push_back(ExtentOf(strings[i]));

@@ -40,8 +40,7 @@ enum class TOutcome {
   Moved,            // written elsewhere, its pointers rewritten
   DoesNotFit,       // not written: it has no pointers and needs more than its extent
   SharesBytes,      // not written: it has no pointers and its extent holds another string of the job
-  FitsNowhere,      // not written: no free range is long enough
-  PointerTooSmall,  // not written: a pointer cannot hold the position it would get
+  FitsNowhere,      // not written: no free range within its pointers' reach is long enough
 };
 
 // Written: InPlace or Moved.
@@ -63,15 +62,13 @@ struct TPlan {
 // Strings without pointers stay where they are, the new bytes at the start of
 // the old extent. Strings with pointers are packed (Pack) into the extents of
 // the changed ones and the ranges of `space`, less every byte that must stay:
-// the tables and the strings that are kept, written in place or not written.
-// A string that fits nowhere, or gets a position one of its pointers cannot
-// hold, keeps its old bytes, and the others are packed again without its
-// place, until all that remain fit. The same input gives the same plan.
-// `pointers` holds the strings' pointers, `tables` the tables they index, and
-// `tableNames` the tables as messages name them (the caller's options).
+// the tables and the strings that are kept or written in place. Each goes
+// only where every pointer that leads to it can hold its new position. One
+// that fits nowhere keeps its old bytes, and its Why gives its reach and the
+// free space there. The same input gives the same plan.
+// `pointers` holds the strings' pointers, `tables` the tables they index.
 TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<TPointerOf>& pointers,
-                 const std::vector<TPointerTable>& tables, const std::vector<std::string>& tableNames,
-                 const TSpace& space, int64_t dataSize);
+                 const std::vector<TPointerTable>& tables, const TSpace& space, int64_t dataSize);
 
 // The data with the plan carried out: the new bytes written, the pointers of
 // moved strings rewritten, and with `fill` the vacated bytes and any new bytes

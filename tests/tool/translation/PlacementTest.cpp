@@ -36,12 +36,10 @@ struct TLayout {
     return Strings.size() - 1;
   }
 
-  // With the names that insert gives the tables and the space in messages.
+  // With the name that insert gives the space in messages.
   TPlan Plan(TSpace space = {}) const {
-    std::vector<std::string> names;
-    for (const TPointerTable& table : Tables) names.push_back("--pointers " + PointersOption(table));
     space.Option = "--space";
-    return PlanInsert(Strings, Pointers, Tables, names, space, static_cast<int64_t>(Data.size()));
+    return PlanInsert(Strings, Pointers, Tables, space, static_cast<int64_t>(Data.size()));
   }
   std::string Apply(const TPlan& plan, std::optional<uint8_t> fill = std::nullopt) const {
     return ApplyPlan(Data, Strings, Pointers, Tables, plan, fill);
@@ -113,19 +111,63 @@ TEST(PlacementTest, AStringThatFitsNowhereKeepsItsBytesAndTheOthersArePackedWith
   EXPECT_EQ(out[1], 22);
 }
 
-TEST(PlacementTest, APointerThatCannotHoldTheNewPositionKeepsTheStringWhereItWas) {
+TEST(PlacementTest, AStringGoesOnlyWhereItsPointerCanLead) {
   TLayout layout(256, 1);
   const size_t string = layout.Add(240, 4, {0}, "longer");
   layout.Add(244, 12, {});  // stays: the string must go past 255
   TSpace grow;
   grow.Grow = true;
   const TPlan plan = layout.Plan(grow);
-  EXPECT_EQ(plan.Places[string].Outcome, TOutcome::PointerTooSmall);
-  EXPECT_EQ(plan.Places[string].Why,
-            "pointer 0 at 0x0 of --pointers 0x0,1,1,le cannot hold its new position 0x100 (the value 0x100 does not "
-            "fit in 1 byte)");
+  EXPECT_EQ(plan.Places[string].Outcome, TOutcome::FitsNowhere);
+  EXPECT_EQ(plan.Places[string].Why, "needs 6 bytes; it reaches 0x0..0x100; 0 free bytes there, the largest range 0 bytes");
   EXPECT_EQ(layout.Apply(plan, '_'), layout.Data);
   EXPECT_EQ(plan.DataSize, 256);
+}
+
+// A table of 2-byte big-endian pointers with base 0x1800 leads to a string at
+// 0x2050 that grows; a string reached from elsewhere shrinks and frees room at
+// 0x1172, below anything the table can lead to.
+TEST(PlacementTest, ARoomBelowTheBaseIsNotOfferedToAStringThatCannotReachIt) {
+  std::string data(0x2100, '.');
+  const std::vector<TPointerTable> tables = {{0x200, 17, 2, true, 6, 0x1800}, {0x100, 1, 4, false, 4, 0}};
+  std::vector<TPointerOf> pointers = {{0, {10, 0x23c, 0x850, 0x2050}}, {1, {0, 0x100, 0x1160, 0x1160}}};
+  StoreValue(&data[0x23c], 2, true, 0x850);
+  StoreValue(&data[0x100], 4, false, 0x1160);
+  const std::string longer(0x20, 'L'), shorter(0x12, 's');
+  std::vector<TStringToPlace> strings(2);
+  strings[0] = {0x1160, 0x40, {1, 1}, true, shorter};
+  strings[1] = {0x2050, 0x10, {0, 1}, true, longer};
+
+  struct {
+    const char* What;
+    std::vector<TRange> Space;
+    bool Grow;
+    TOutcome Outcome;
+    int64_t Position;
+    const char* Why;
+  } cases[] = {
+      {"the end of the file", {}, true, TOutcome::Moved, 0x2100, ""},
+      {"a range given inside the reach", {{0x1900, 0x1920}}, false, TOutcome::Moved, 0x1900, ""},
+      {"no room within reach", {{0x1900, 0x1908}, {0x1a00, 0x1a04}}, false, TOutcome::FitsNowhere, 0,
+       "needs 32 bytes; it reaches 0x1800..0x11800; 12 free bytes there, the largest range 8 bytes; --space end "
+       "lets the file grow"},
+  };
+  for (const auto& c : cases) {
+    TSpace space{c.Space, c.Grow, "--space"};
+    const TPlan plan = PlanInsert(strings, pointers, tables, space, static_cast<int64_t>(data.size()));
+    EXPECT_EQ(plan.Places[0].Outcome, TOutcome::InPlace) << c.What;
+    const TPlace& place = plan.Places[1];
+    EXPECT_EQ(place.Outcome, c.Outcome) << c.What;
+    EXPECT_EQ(place.Why, c.Why) << c.What;
+    const std::string out = ApplyPlan(data, strings, pointers, tables, plan, std::nullopt);
+    if (!Written(place.Outcome)) {
+      EXPECT_EQ(out.substr(0x2050, 0x10), data.substr(0x2050, 0x10)) << c.What;
+      continue;
+    }
+    EXPECT_EQ(place.Position, c.Position) << c.What;
+    EXPECT_EQ(out.substr(static_cast<size_t>(place.Position), longer.size()), longer) << c.What;
+    EXPECT_EQ(LoadValue(&out[0x23c], 2, true) + 0x1800, place.Position) << c.What;
+  }
 }
 
 TEST(PlacementTest, AStringInsideAnotherKeepsItsBytesWhenOnlyTheOuterOneChanges) {
