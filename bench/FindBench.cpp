@@ -194,7 +194,9 @@ int wmain(int argc, wchar_t** argv) {
     if (round == 0 || run.Seconds < best.Seconds) best = run;
   }
   printf("\n%-28s %8s %8s %8s  %s\n", "find --tables", "s", "MB", "target", "met");
+  // Wine gives no memory figures of another process: then the time alone is judged.
   const bool met = ok && best.Seconds <= 30 && best.PeakBytes <= (size_t(300) << 20);
+  if (best.PeakBytes == 0) printf("(no memory figure from this system: measure it with /usr/bin/time -v)\n");
   printf("%-28s %8.1f %8.0f %8s  %s\n", "six tables in 64 MB", best.Seconds, best.PeakBytes / 1048576.0, "30 s, 300 MB",
          !ok ? "FAILED" : met ? "yes" : "NO");
   if (keep) {

@@ -250,55 +250,70 @@ void CollectRuns(const std::string& data, int64_t changes, std::vector<TRun>& ru
   auto close = [&](const TRun& run) {
     if (run.Changes >= changes) runs.push_back(run);
   };
+  std::vector<uint8_t> isNear(static_cast<size_t>(chunk));
+  std::vector<size_t> firstState(MostStep + 1);
+  for (int64_t step = size, at = 0; step <= MostStep; at += step, ++step) firstState[step] = static_cast<size_t>(at);
   for (int64_t from = 0; from < places; from += chunk) {
     const int64_t to = std::min(places, from + chunk);
     // values[k] holds the value at from - MostStep + k.
     for (int64_t place = std::max<int64_t>(0, from - MostStep); place < to; ++place)
       values[static_cast<size_t>(place - from + MostStep)] = Load(bytes + place, size, big);
-    TRunState* state = states.data();
     for (int64_t step = size; step <= MostStep; ++step) {
-      for (int64_t phase = 0; phase < step; ++phase, ++state) {
-        TRun run = state->Run;
-        int64_t ups = state->Ups, downs = state->Downs, repeats = state->Repeats;
-        int64_t place = from + (phase - from % step + step) % step;
-        if (place < step) place += step;  // the first value of a phase starts its run
-        for (; place < to; place += step) {
-          const int64_t value = values[static_cast<size_t>(place - from + MostStep)];
-          const int64_t delta = value - int64_t(values[static_cast<size_t>(place - step - from + MostStep)]);
-          if (delta > near || delta < -near) {
-            close(run);
-            run.First = run.Last = place;
-            run.Changes = ups = downs = repeats = 0;
-            continue;
-          }
-          if (delta == 0) {
-            // Pointers beside each other may share a string; a longer run of
-            // one value (zero bytes) is none of a table.
-            if (++repeats <= MostRepeats) {
-              run.Last = place;
-              continue;
-            }
-            if (repeats == MostRepeats + 1) close(run);
-            run.First = run.Last = place;
-            run.Changes = ups = downs = 0;
-            continue;
-          }
-          repeats = 0;
-          if (oneWay && (delta > 0 ? downs : ups)) {
-            close(run);
-            // A turn starts the next run at the value it turns from.
-            run.First = place - step;
-            run.Changes = 0;
-            ups = downs = 0;
-          }
-          ++run.Changes;
-          ++(delta > 0 ? ups : downs);
-          run.Last = place;
+      // Which values lie near the one a step before: few, in most data, so
+      // only those are followed.
+      const int64_t begin = std::max(from, step);
+      const uint32_t* now = values.data() + MostStep;
+      const uint32_t span = static_cast<uint32_t>(2 * near);
+      for (int64_t place = begin; place < to; ++place) {
+        const size_t k = static_cast<size_t>(place - from);
+        isNear[k] = static_cast<uint32_t>(now[k] - now[k - static_cast<size_t>(step)] + static_cast<uint32_t>(near)) <= span;
+      }
+      TRunState* phases = states.data() + firstState[step];
+      for (int64_t place = begin; place < to; ++place) {
+        size_t k = static_cast<size_t>(place - from);
+        if (!isNear[k]) {
+          // Skip eight at a time where none is near.
+          while (place + 9 < to && !(isNear[k + 1] | isNear[k + 2] | isNear[k + 3] | isNear[k + 4] | isNear[k + 5] |
+                                     isNear[k + 6] | isNear[k + 7] | isNear[k + 8]))
+            place += 8, k += 8;
+          continue;
         }
-        state->Run = run;
-        state->Ups = ups;
-        state->Downs = downs;
-        state->Repeats = repeats;
+        TRunState& state = phases[place % step];
+        TRun& run = state.Run;
+        const int64_t delta = int64_t(now[k]) - int64_t(now[k - static_cast<size_t>(step)]);
+        if (delta > near || delta < -near) {
+          close(run);
+          run.First = run.Last = place;
+          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
+          continue;
+        }
+        if (run.Last != place - step) {
+          close(run);
+          run.First = run.Last = place - step;
+          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
+        }
+        if (delta == 0) {
+          // Pointers beside each other may share a string; a longer run of
+          // one value (zero bytes) is none of a table.
+          if (++state.Repeats <= MostRepeats) {
+            run.Last = place;
+            continue;
+          }
+          if (state.Repeats == MostRepeats + 1) close(run);
+          run.First = run.Last = place;
+          run.Changes = state.Ups = state.Downs = 0;
+          continue;
+        }
+        state.Repeats = 0;
+        if (oneWay && (delta > 0 ? state.Downs : state.Ups)) {
+          close(run);
+          // A turn starts the next run at the value it turns from.
+          run.First = place - step;
+          run.Changes = state.Ups = state.Downs = 0;
+        }
+        ++run.Changes;
+        ++(delta > 0 ? state.Ups : state.Downs);
+        run.Last = place;
       }
     }
   }
