@@ -22,8 +22,8 @@ struct TFindOptions {
   std::string Order, Base;
   bool Tables = false;
   std::string Table;  // --table: a character table in place of the view
-  bool All = false;   // --text: every position, tails and strings that do not write back too
-  int64_t Most = 20;  // --tables: how many to show
+  bool All = false;   // --text: every position, tails and strings that do not write back too; --tables: every candidate
+  TTablesAsked Asked;  // --tables
 };
 
 // --base: decimal or 0x hex, a minus allowed, within 32 bits either way.
@@ -49,6 +49,7 @@ TPointerTable PointerLayout(const TFindOptions& find) {
 int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   const int modes = !!find.Text + !find.PointersTo.empty() + find.Tables;
   if (modes != 1) throw TToolError("find needs one of --text T, --pointers-to POS... or --tables");
+  if (find.All && !find.PointersTo.empty()) throw TToolError("--all goes with --text or --tables");
   TPointerTable layout;
   std::vector<int64_t> positions;
   if (!find.PointersTo.empty()) {
@@ -63,7 +64,11 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
   const TFindContext context{session, data, options.Style, find.Table.empty() ? nullptr : &table};
   if (find.Text) return FindText(context, *find.Text, find.All);
-  if (find.Tables) return FindTablesIn(context, find.Most);
+  if (find.Tables) {
+    TTablesAsked asked = find.Asked;
+    asked.All = find.All;
+    return FindTablesIn(context, asked);
+  }
   return FindPointers(context, layout, positions);
 }
 
@@ -75,16 +80,20 @@ TCommand AddFindCommand(CLI::App& app) {
   CLI::App* command = AddPluginCommand(app, "find", "strings that hold a text, pointers to positions, pointer tables",
                                        options->Plugin, "--view");  // here --text is the text to look for
   command->add_option("FILE", find.File, "the data")->required();
-  CLI::Option* text = command->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
-  command->add_flag("--all", find.All, "every such position, tails and strings that would not write back too")
-      ->needs(text);
+  command->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
+  command->add_flag("--all", find.All,
+                    "--text: every such position, tails and strings that would not write back too; "
+                    "--tables: candidates below the threshold too");
   CLI::Option* pointersTo = command->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
   command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
   command->add_option("--order", find.Order, "le or be")->needs(pointersTo);
   command->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
       ->needs(pointersTo);
   CLI::Option* tables = command->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers forms");
-  command->add_option("--max", find.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
+  command->add_option("--max", find.Asked.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))
+      ->needs(tables);
+  command->add_option("--min", find.Asked.FewestStrings, "the fewest strings a table leads to (default 6)")
+      ->check(CLI::Range(2, INT32_MAX))
       ->needs(tables);
   command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
   return {command, [options] { return RunFind(options->Plugin, options->Own); }};

@@ -27,5 +27,12 @@ std::string FoundText(const TFindContext& context, const std::string& bytes);
 std::string FoundRow(const TFindContext& context, int64_t position, const TStringExtent& extent);
 
 int FindText(const TFindContext& context, const std::string& text, bool all);
-int FindTablesIn(const TFindContext& context, int64_t most);
+// What find --tables is asked for.
+struct TTablesAsked {
+  int64_t Most = 20;          // rows to show
+  int64_t FewestStrings = 6;  // a table leads to at least this many strings
+  bool All = false;           // the candidates below the threshold too
+};
+
+int FindTablesIn(const TFindContext& context, const TTablesAsked& asked);
 int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions);

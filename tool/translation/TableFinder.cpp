@@ -2,196 +2,370 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
-#include <unordered_map>
 
 namespace {
 
-// Strings shorter than this (an empty one, a lone terminator) seed no run:
-// runs of zero bytes read as such strings, and counting numbers would seem to
-// lead to them.
+const int MostStep = 16;
+
+// Values of a run lie this near each other. Two-byte values are near by
+// chance every eighth time, so theirs are kept nearer.
+int64_t NearValues(int size) { return size == 2 ? 4096 : 65536; }
+
+// A string farther from a table's strings than eight times the way from one
+// to the next, and at least this, is none of them.
+const int64_t FarFromStrings = 64;
+
+const int64_t MostRepeats = 2;
+
+// Values that lead outside the data may stand inside a table in a row up to
+// this many; one more ends it.
+const int MostOutsideInARow = 2;
+
+// Of a run's lowest values, this many must lead to strings that fit beside
+// each other before a base is followed, and this many bases are followed.
+const int64_t CheckedValues = 32;
+// A run this short is searched in pieces of ShortPiece values, every second
+// value; a longer one in pieces of CheckedValues at its start, middle and end.
+const int64_t ShortRun = 64;
+const int64_t ShortPiece = 4;
+
+// Strings shorter than this (a character and its terminator) do not make a
+// base: counting numbers before zero bytes would seem to lead to such.
 const int32_t ShortestSeed = 3;
+const size_t MostBases = 64;
 
-// Lengths that this many runs of strings share say too little of where a
-// table's strings start.
-const size_t MostSeedsOfLengths = 64;
+// Over this many bytes of data, runs of two-byte values must rise or fall
+// throughout: text and other small numbers give many runs that do not.
+const int64_t SmallData = 1 << 20;
 
-// How many strings a new string may lie past those reached, where the table
-// leaves some out.
-const int MostHops = 4;
+// A search over the whole data for a run's base costs a pass over it; after
+// passes over this many bytes in all the shorter runs are left.
+const int64_t MostBytesSearched = int64_t(1) << 31;
+
+inline uint32_t Load(const unsigned char* at, int size, bool big) {
+  switch (size * 2 + big) {
+    case 4: return at[0] | at[1] << 8;
+    case 5: return at[0] << 8 | at[1];
+    case 6: return at[0] | at[1] << 8 | at[2] << 16;
+    case 7: return at[0] << 16 | at[1] << 8 | at[2];
+    case 8: return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24;
+    default: return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
+  }
+}
 
 struct TLayout {
-  int Size;
-  bool BigEndian;
-  int Step;
+  int Size = 0;
+  bool BigEndian = false;
+  int64_t Step = 0;
 };
 
-std::vector<TLayout> Layouts() {
-  std::vector<TLayout> layouts;
-  for (int size = 2; size <= 4; ++size) {
-    std::vector<int> steps = {size, 2 * size, 4 * size, 8, 12, 16};
-    std::sort(steps.begin(), steps.end());
-    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    for (bool big : {false, true}) {
-      for (int step : steps)
-        if (step >= size && step <= 16) layouts.push_back({size, big, step});
+struct TRun {
+  TLayout Layout;
+  int64_t First = 0, Last = 0;  // places of its first and last value
+  int64_t Changes = 0;          // how often the value changes: distinct values at most one more
+};
+
+// The pointers that are filler: every second, third or fourth of a table
+// holding one value throughout, as bytes between the real pointers read as
+// pointers do.
+std::vector<bool> Filler(const std::vector<int64_t>& targets) {
+  std::vector<bool> filler(targets.size(), false);
+  for (size_t every = 2; every <= 4; ++every) {
+    if (targets.size() < 2 * every) break;
+    for (size_t phase = 0; phase < every; ++phase) {
+      bool same = true;
+      for (size_t i = phase + every; i < targets.size() && same; i += every) same = targets[i] == targets[phase];
+      if (!same) continue;
+      for (size_t i = phase; i < targets.size(); i += every) filler[i] = true;
     }
   }
-  return layouts;
+  // A table all of one value is no table either.
+  return filler;
 }
 
-// Whether walking from `from` over strings laid end to end reaches `to` in at
-// most `hops` strings.
-bool Reaches(const TStringExtents& extents, int64_t from, int64_t to, int hops) {
-  while (hops-- > 0 && from < to) {
-    if (extents[from] <= 0) return false;
-    from += extents[from];
+class TFollower {
+ public:
+  TFollower(const std::string& data, const TStringExtents& extents, const TLayout& layout, int64_t base)
+      : Bytes(reinterpret_cast<const unsigned char*>(data.data())),
+        Size(static_cast<int64_t>(data.size())),
+        Extents(extents),
+        Layout(layout),
+        Base(base) {}
+
+  int64_t Target(int64_t place) const { return int64_t(Load(Bytes + place, Layout.Size, Layout.BigEndian)) + Base; }
+
+  // Whether the string at `target` is one of the table's, or fits among them.
+  bool Fits(int64_t target, TTableEnd* why) const {
+    if (target < 0 || target >= Size) return *why = TTableEnd::Outside, false;
+    if (Extents[target] == 0) return *why = TTableEnd::NoString, false;
+    if (target >= First && target < Last + Layout.Size) return *why = TTableEnd::AmongTable, false;
+    if (Reached.empty() || Reached.count(target)) return true;
+    const int64_t lowest = Reached.begin()->first, highest = std::prev(Reached.end())->first;
+    const int64_t far = std::max<int64_t>(FarFromStrings, 8 * (highest - lowest) / static_cast<int64_t>(Reached.size()));
+    if (target < lowest - far || target > highest + far) return *why = TTableEnd::Far, false;
+    auto after = Reached.lower_bound(target);
+    if (after != Reached.end() && target + ExtentOf(Extents[target]) > after->first)
+      return *why = TTableEnd::Overlaps, false;
+    if (after != Reached.begin() && std::prev(after)->first + std::prev(after)->second > target)
+      return *why = TTableEnd::Overlaps, false;
+    return true;
   }
-  return from == to;
-}
 
-// The bytes from `position` over `hops` strings laid end to end, or 0 where
-// the data holds no such strings.
-int64_t Over(const TStringExtents& extents, int64_t position, int hops) {
-  int64_t at = position;
-  while (hops-- > 0) {
-    if (at >= static_cast<int64_t>(extents.size()) || extents[at] <= 0) return 0;
-    at += extents[at];
-  }
-  return at - position;
-}
+  // The table through `seed`, whose value must lead to a string.
+  TFoundTable Follow(int64_t seed) {
+    First = Last = seed;
+    TFoundTable found;
+    TTableEnd why;
+    const int64_t start = Target(seed);
+    if (!Fits(start, &why)) return found;
+    Reached[start] = ExtentOf(Extents[start]);
+    for (int direction : {1, -1}) {
+      int pending = 0, repeats = 0;
+      // Past values that lead outside, the table goes on only where two
+      // pointers in a row lead to its strings.
+      int64_t sure = seed, since = 2;
+      int64_t before = start, stretch = seed;
+      TTableEnd end = TTableEnd::DataEnds;
+      for (int64_t place = seed + direction * Layout.Step;; place += direction * Layout.Step) {
+        if (place < 0 || place + Layout.Size > Size) {
+          end = pending ? TTableEnd::Outside : TTableEnd::DataEnds;
+          break;
+        }
+        const int64_t target = Target(place);
+        // Pointers beside each other may share a string; a longer run of one
+        // value (zero bytes) is none of a table, and the table ends before
+        // it, unless it starts at the seed.
+        if (target == before && !pending) {
+          if (++repeats > MostRepeats) {
+            (direction > 0 ? Last : First) = stretch == seed ? seed : stretch - direction * Layout.Step;
+            end = TTableEnd::Repeats;
+            break;
+          }
+        } else {
+          repeats = 0;
+          stretch = place;
+        }
+        before = target;
+        if (Fits(target, &why)) {
+          Reached.emplace(target, ExtentOf(Extents[target]));
+          (direction > 0 ? Last : First) = place;
+          since = pending ? 1 : since + 1;
+          if (since >= 2) sure = place;
+          pending = 0;
+        } else if (why == TTableEnd::Outside && pending < MostOutsideInARow) {
+          ++pending;
+        } else {
+          end = pending ? TTableEnd::Outside : why;
+          break;
+        }
+      }
+      int64_t& edge = direction > 0 ? Last : First;
+      if (since < 2 && (direction > 0 ? sure < edge : sure > edge)) {
+        edge = sure;
+        end = TTableEnd::Outside;
+      }
+      (direction > 0 ? found.After : found.Before) = end;
+    }
 
-// Seeds are strings up to this long: three lengths and a position fit one
-// 64-bit entry of the index.
-const int64_t LongestSeed = 2047;
+    // Only now the table's bytes are known: a pointer that leads among them
+    // leads to no string of the table.
+    auto among = [&](int64_t place) {
+      const int64_t target = Target(place);
+      return target >= First && target < Last + Layout.Size;
+    };
+    while (First < Last && among(First)) First += Layout.Step, found.Before = TTableEnd::AmongTable;
+    while (Last > First && among(Last)) Last -= Layout.Step, found.After = TTableEnd::AmongTable;
 
-uint64_t SeedKey(uint64_t first, uint64_t second, uint64_t third) { return (first << 22 | second << 11 | third) << 31; }
-
-// Each position that three runs of `hops` strings and a fourth string
-// follow, keyed by the three lengths above the position, sorted. A string that ends where the one a
-// byte before it ends is that one's tail (a message read from its second
-// byte), and starts no run: each message would else give as many seeds as it
-// has bytes.
-std::vector<uint64_t> SeedIndex(const TStringExtents& extents, int hops) {
-  std::vector<uint64_t> index;
-  const int64_t size = static_cast<int64_t>(extents.size());
-  for (int64_t p = 0; p < size; ++p) {
-    if (p > 0 && extents[p] > 0 && extents[p - 1] == extents[p] + 1) continue;
-    const int64_t first = Over(extents, p, hops);
-    if (first < ShortestSeed || first > LongestSeed) continue;
-    const int64_t second = Over(extents, p + first, hops);
-    if (second < ShortestSeed || second > LongestSeed) continue;
-    const int64_t third = Over(extents, p + first + second, hops);
-    if (third < 1 || third > LongestSeed || Over(extents, p + first + second + third, 1) == 0) continue;
-    index.push_back(SeedKey(first, second, third) | static_cast<uint64_t>(p));
-  }
-  std::sort(index.begin(), index.end());
-  return index;
-}
-
-TFoundTable Extend(const std::string& data, const TStringExtents& extents, const TLayout& layout, int64_t seed,
-                   int64_t base) {
-  const int64_t size = static_cast<int64_t>(data.size()), step = layout.Step;
-  auto target = [&](int64_t place) {
-    return static_cast<int64_t>(LoadValue(data.data() + place, layout.Size, layout.BigEndian)) + base;
-  };
-  auto isString = [&](int64_t position) { return position >= 0 && position < size && extents[position] > 0; };
-  // The pointers that land, by place, and the strings they lead to.
-  std::map<int64_t, int64_t> lands = {{seed, target(seed)}};
-  std::set<int64_t> reached = {target(seed)};
-  // A new string is one of the run where walking over strings laid end to
-  // end reaches it from the string reached before it, or it reaches the
-  // first string reached.
-  auto joins = [&](int64_t next) {
-    if (!isString(next)) return false;
-    auto after = reached.lower_bound(next);
-    if (after == reached.begin()) return Reaches(extents, next, *after, MostHops);
-    return Reaches(extents, *std::prev(after), next, MostHops);
-  };
-  // A table ends on pointers to two distinct strings near each other: a
-  // value past its end that leads to one of its strings by chance is not
-  // part of it.
-  auto near = [&](int64_t a, int64_t b) {
-    return a != b && isString(a) && isString(b) && Reaches(extents, std::min(a, b), std::max(a, b), MostHops);
-  };
-  int64_t first = seed, last = seed;
-  // One pointer that leads elsewhere may stand inside a table; two end it.
-  // A pointer may lead to a string that another led to, but a run of equal
-  // values (zero bytes) is no table: only what follows it carries it on.
-  // Backwards first: a seed is found near a table's start, and later
-  // pointers share the strings of earlier ones.
-  for (int direction : {-1, 1}) {
-    int64_t& end = direction > 0 ? last : first;
-    int misses = 0;
-    int64_t before = target(seed);
-    for (int64_t place = seed + direction * step; place >= 0 && place + layout.Size <= size;
-         place += direction * step) {
-      const int64_t next = target(place);
-      const bool again = next == before;
-      before = next;
-      if (again) continue;
-      if (!reached.count(next) && !joins(next)) {
-        if (++misses == 2) break;
+    TPointerTable& table = found.Table;
+    table.Start = First;
+    table.Count = (Last - First) / Layout.Step + 1;
+    table.Size = Layout.Size;
+    table.BigEndian = Layout.BigEndian;
+    table.Step = Layout.Step;
+    table.Base = Base;
+    std::vector<int64_t> targets;
+    for (int64_t place = First; place <= Last; place += Layout.Step) targets.push_back(Target(place));
+    const std::vector<bool> filler = Filler(targets);
+    bool rises = true, falls = true;
+    int64_t before = -1;
+    std::vector<int64_t> strings;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const int64_t target = targets[i];
+      if (target < 0 || target >= Size) {
+        ++found.Outside;
         continue;
       }
-      lands[place] = next;
-      reached.insert(next);
-      misses = 0;
-      end = place;
+      if (filler[i] || (target >= First && target < Last + Layout.Size)) continue;
+      ++found.Lands;
+      strings.push_back(target);
+      if (before >= 0) {
+        rises = rises && target >= before;
+        falls = falls && target <= before;
+      }
+      before = target;
     }
-    // What the end let in must not lead the other way astray.
-    while (end != seed && !near(target(end), target(end - direction * step))) end -= direction * step;
-    reached.clear();
-    for (auto land = lands.begin(); land != lands.end();) {
-      if (land->first < first || land->first > last) {
-        land = lands.erase(land);
-      } else {
-        reached.insert(land->second);
-        ++land;
+    std::sort(strings.begin(), strings.end());
+    strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+    found.Strings = static_cast<int64_t>(strings.size());
+    found.Spread = strings.empty() ? 0 : strings.back() - strings.front();
+    for (int64_t string : strings) {
+      found.Exact += !(Extents[string] & InexactString);
+      found.Tails += string > 0 && Extents[string - 1] != 0 && Extents[string - 1] == Extents[string] + 1;
+    }
+    found.Order = found.Strings < 2 ? 0 : rises ? 1 : falls ? -1 : 0;
+    return found;
+  }
+
+ private:
+  const unsigned char* Bytes;
+  int64_t Size;
+  const TStringExtents& Extents;
+  TLayout Layout;
+  int64_t Base;
+  int64_t First = 0, Last = 0;
+  std::map<int64_t, int32_t> Reached;  // the table's strings and their extents
+};
+
+// A run being followed at one step and phase.
+struct TRunState {
+  TRun Run;
+  int64_t Ups = 0, Downs = 0, Repeats = 0;
+};
+
+// Runs of values near each other at every step and phase of one size and
+// order, with at least `changes` changes of value. The values are read once,
+// a chunk at a time, for every step.
+template <int size, bool big>
+void CollectRuns(const std::string& data, int64_t changes, std::vector<TRun>& runs) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const int64_t places = static_cast<int64_t>(data.size()) - size + 1;
+  if (places <= 0) return;
+  const int64_t near = NearValues(size);
+  const bool oneWay = size == 2 && static_cast<int64_t>(data.size()) > SmallData;
+  const int64_t chunk = 1 << 16;
+  std::vector<uint32_t> values(static_cast<size_t>(chunk + MostStep));
+  std::vector<TRunState> states;
+  for (int64_t step = size; step <= MostStep; ++step)
+    for (int64_t phase = 0; phase < step; ++phase) states.push_back({{{size, big, step}, phase, phase, 0}});
+  auto close = [&](const TRun& run) {
+    if (run.Changes >= changes) runs.push_back(run);
+  };
+  std::vector<uint8_t> isNear(static_cast<size_t>(chunk));
+  std::vector<size_t> firstState(MostStep + 1);
+  for (int64_t step = size, at = 0; step <= MostStep; at += step, ++step) firstState[step] = static_cast<size_t>(at);
+  for (int64_t from = 0; from < places; from += chunk) {
+    const int64_t to = std::min(places, from + chunk);
+    // values[k] holds the value at from - MostStep + k.
+    for (int64_t place = std::max<int64_t>(0, from - MostStep); place < to; ++place)
+      values[static_cast<size_t>(place - from + MostStep)] = Load(bytes + place, size, big);
+    for (int64_t step = size; step <= MostStep; ++step) {
+      // Which values lie near the one a step before: few, in most data, so
+      // only those are followed.
+      const int64_t begin = std::max(from, step);
+      const uint32_t* now = values.data() + MostStep;
+      const uint32_t span = static_cast<uint32_t>(2 * near);
+      for (int64_t place = begin; place < to; ++place) {
+        const size_t k = static_cast<size_t>(place - from);
+        isNear[k] = static_cast<uint32_t>(now[k] - now[k - static_cast<size_t>(step)] + static_cast<uint32_t>(near)) <= span;
+      }
+      TRunState* phases = states.data() + firstState[step];
+      for (int64_t place = begin; place < to; ++place) {
+        size_t k = static_cast<size_t>(place - from);
+        if (!isNear[k]) {
+          // Skip eight at a time where none is near.
+          while (place + 9 < to && !(isNear[k + 1] | isNear[k + 2] | isNear[k + 3] | isNear[k + 4] | isNear[k + 5] |
+                                     isNear[k + 6] | isNear[k + 7] | isNear[k + 8]))
+            place += 8, k += 8;
+          continue;
+        }
+        TRunState& state = phases[place % step];
+        TRun& run = state.Run;
+        const int64_t delta = int64_t(now[k]) - int64_t(now[k - static_cast<size_t>(step)]);
+        if (delta > near || delta < -near) {
+          close(run);
+          run.First = run.Last = place;
+          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
+          continue;
+        }
+        if (run.Last != place - step) {
+          close(run);
+          run.First = run.Last = place - step;
+          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
+        }
+        if (delta == 0) {
+          // Pointers beside each other may share a string; a longer run of
+          // one value (zero bytes) is none of a table.
+          if (++state.Repeats <= MostRepeats) {
+            run.Last = place;
+            continue;
+          }
+          if (state.Repeats == MostRepeats + 1) close(run);
+          run.First = run.Last = place;
+          run.Changes = state.Ups = state.Downs = 0;
+          continue;
+        }
+        state.Repeats = 0;
+        if (oneWay && (delta > 0 ? state.Downs : state.Ups)) {
+          close(run);
+          // A turn starts the next run at the value it turns from.
+          run.First = place - step;
+          run.Changes = state.Ups = state.Downs = 0;
+        }
+        ++run.Changes;
+        ++(delta > 0 ? state.Ups : state.Downs);
+        run.Last = place;
       }
     }
   }
-
-  // Only now the table's bytes are known: a pointer that leads among them
-  // lands nowhere.
-  auto amongPointers = [&](int64_t position) { return position >= first && position < last + layout.Size; };
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    for (int direction : {-1, 1}) {
-      int64_t& end = direction > 0 ? last : first;
-      while (end != seed && (amongPointers(target(end)) || !near(target(end), target(end - direction * step)))) {
-        end -= direction * step;
-        trimmed = true;
-      }
-    }
-  }
-
-  TFoundTable found;
-  found.Table.Start = first;
-  found.Table.Count = (last - first) / step + 1;
-  found.Table.Size = layout.Size;
-  found.Table.BigEndian = layout.BigEndian;
-  found.Table.Step = step;
-  found.Table.Base = base;
-  // Repeated values inside the table land too.
-  std::set<int64_t> strings;
-  for (int64_t place = first; place <= last; place += step) {
-    const int64_t at = target(place);
-    if (!reached.count(at) || amongPointers(at)) continue;
-    ++found.Lands;
-    strings.insert(at);
-  }
-  found.Strings = static_cast<int64_t>(strings.size());
-  return found;
+  for (const TRunState& state : states) close(state.Run);
 }
 
-bool Better(const TFoundTable& a, const TFoundTable& b) {
+void CollectRuns(const std::string& data, int size, bool big, int64_t changes, std::vector<TRun>& runs) {
+  switch (size * 2 + big) {
+    case 4: return CollectRuns<2, false>(data, changes, runs);
+    case 5: return CollectRuns<2, true>(data, changes, runs);
+    case 6: return CollectRuns<3, false>(data, changes, runs);
+    case 7: return CollectRuns<3, true>(data, changes, runs);
+    case 8: return CollectRuns<4, false>(data, changes, runs);
+    default: return CollectRuns<4, true>(data, changes, runs);
+  }
+}
+
+bool SharesBytes(const TPointerTable& a, const TPointerTable& b) {
+  return a.Start < TableEnd(b) && b.Start < TableEnd(a);
+}
+
+// The positions a table's pointers can lead to within the data.
+std::pair<int64_t, int64_t> Reach(const TPointerTable& table, int64_t size) {
+  const int64_t top = table.Base + (int64_t(1) << (8 * table.Size));
+  return {std::max<int64_t>(0, table.Base), std::min(size, top)};
+}
+
+bool Better(const TFoundTable& a, const TFoundTable& b, int64_t size) {
   const TPointerTable &x = a.Table, &y = b.Table;
-  if (a.Strings != b.Strings) return a.Strings > b.Strings;
-  if (x.Count - a.Lands != y.Count - b.Lands) return x.Count - a.Lands < y.Count - b.Lands;
-  // Two readings of the same pointers: the high bytes belong to them.
-  if (x.Size != y.Size) return x.Size > y.Size;
+  if (Convincing(a) != Convincing(b)) return Convincing(a);
+  // A base a byte or a few off leads into the strings before: a pointer to
+  // a tail explains less.
+  if (a.Lands - a.Tails != b.Lands - b.Tails) return a.Lands - a.Tails > b.Lands - b.Tails;
   if (a.Lands != b.Lands) return a.Lands > b.Lands;
+  if (a.Strings != b.Strings) return a.Strings > b.Strings;
+  if (a.Exact != b.Exact) return a.Exact > b.Exact;
+  if (a.Outside != b.Outside) return a.Outside < b.Outside;
+  // A base a byte or a few off leads into the strings before.
+  if (a.Tails != b.Tails) return a.Tails < b.Tails;
+  if (x.Size != y.Size) {
+    // The bytes a larger pointer reads beside the smaller one's are filler,
+    // unless the data needs them to be reached.
+    const TPointerTable& small = x.Size < y.Size ? x : y;
+    const TPointerTable& large = x.Size < y.Size ? y : x;
+    const auto smallReach = Reach(small, size), largeReach = Reach(large, size);
+    const bool smallWins = smallReach.first <= largeReach.first && smallReach.second >= largeReach.second;
+    return (x.Size < y.Size) == smallWins;
+  }
+  // Most tables lead to their strings in order, and their strings lie
+  // together.
+  if ((a.Order != 0) != (b.Order != 0)) return a.Order != 0;
+  if (a.Spread != b.Spread) return a.Spread < b.Spread;
   // Values below 256 read alike in either order, a byte apart: the more
   // common order is the guess.
   if (x.BigEndian != y.BigEndian) return !x.BigEndian;
@@ -200,125 +374,138 @@ bool Better(const TFoundTable& a, const TFoundTable& b) {
   return x.Base < y.Base;
 }
 
-bool SharesBytes(const TFoundTable& a, const TFoundTable& b) {
-  return a.Table.Start < TableEnd(b.Table) && b.Table.Start < TableEnd(a.Table);
-}
-
-// The index, and where in it the entries of each pair of short first
-// lengths start: most runs of values ask for those, and a search of the
-// whole index each time would cost more than all else.
-struct TSeeds {
-  static const uint64_t Short = 1024;
-  std::vector<uint64_t> Index;
-  std::vector<uint32_t> ShortBegins;  // for first * Short + second, and one past the last
-  // Whether first * (LongestSeed + 1) + second occurs: a small table, which
-  // most runs of values need no more than.
-  std::vector<bool> Pairs;
-
-  TSeeds(const TStringExtents& extents, int hops)
-      : Index(SeedIndex(extents, hops)), ShortBegins(Short * Short + 1), Pairs((LongestSeed + 1) * (LongestSeed + 1)) {
-    for (uint64_t entry : Index) Pairs[(entry >> 53) * (LongestSeed + 1) + (entry >> 42 & LongestSeed)] = true;
-    size_t at = 0;
-    for (uint64_t pair = 0; pair <= Short * Short; ++pair) {
-      while (at < Index.size() && Index[at] < SeedKey(pair / Short, pair % Short, 0)) ++at;
-      ShortBegins[pair] = static_cast<uint32_t>(at);
-    }
-  }
-
-  // The positions of strings of these lengths in a row, as index entries;
-  // each length at most LongestSeed.
-  std::pair<const uint64_t*, const uint64_t*> Of(uint64_t first, uint64_t second, uint64_t third) const {
-    if (!Pairs[first * (LongestSeed + 1) + second]) return {nullptr, nullptr};
-    const uint64_t *from = Index.data(), *to = Index.data() + Index.size();
-    if (first < Short && second < Short) {
-      to = Index.data() + ShortBegins[first * Short + second + 1];
-      from = Index.data() + ShortBegins[first * Short + second];
-    }
-    const uint64_t key = SeedKey(first, second, third);
-    from = std::lower_bound(from, to, key);
-    return {from, std::lower_bound(from, to, key + (uint64_t(1) << 31))};
-  }
-};
-
 }  // namespace
 
-std::vector<TFoundTable> FindTables(const std::string& data, const TStringExtents& extents) {
+const char* TableEndText(TTableEnd end) {
+  switch (end) {
+    case TTableEnd::DataEnds: return "the data ends";
+    case TTableEnd::Outside: return "the next value leads outside the data";
+    case TTableEnd::NoString: return "the next value leads to no string";
+    case TTableEnd::Overlaps: return "the next value leads into a string of the table";
+    case TTableEnd::Far: return "the next value leads far from the table's strings";
+    case TTableEnd::AmongTable: return "the next value leads into the table";
+    case TTableEnd::Repeats: return "the values beyond repeat one value";
+  }
+  return "";
+}
+
+bool Convincing(const TFoundTable& found) {
+  return found.Lands * 4 >= found.Table.Count * 3 && found.Exact * 4 >= found.Strings * 3;
+}
+
+TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TTableSearch& search) {
   const int64_t size = static_cast<int64_t>(data.size());
+  const int64_t fewest = std::max<int64_t>(1, search.FewestStrings);
+  // A run of six strings is the shortest searched for its base, at most.
+  // In small data, runs of four values: one that leads outside may part a
+  // table into such runs.
+  const int64_t changes = size > SmallData ? std::min<int64_t>(std::max<int64_t>(fewest, 4), 6) - 1 : 3;
+  std::vector<TRun> runs;
+  for (int pointerSize : {4, 3, 2})
+    for (bool big : {false, true}) CollectRuns(data, pointerSize, big, changes, runs);
+  // The longest first, and the larger pointers first: a shorter reading of a
+  // table's bytes then takes its base from the table.
+  std::stable_sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) {
+    if (a.Changes != b.Changes) return a.Changes > b.Changes;
+    return a.Layout.Size > b.Layout.Size;
+  });
+
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  TTablesFound result;
   std::vector<TFoundTable> found;
-  std::vector<uint32_t> values;
-  // Pointers to strings in a row, then to every other string (a table of
-  // names beside one of descriptions); one index at a time, for memory.
-  // The steps between four pointers that may lead to seed strings.
-  auto isLength = [](uint32_t delta, int64_t shortest) {
-    return delta - static_cast<uint32_t>(shortest) <= static_cast<uint32_t>(LongestSeed - shortest);
-  };
-  for (int hops : {1, 2}) {
-    const TSeeds seeds(extents, hops);
-    TLayout read = {0, false, 0};
-    for (const TLayout& layout : Layouts()) {
-      // The value at each place, read once for every step of the size and order.
-      if (layout.Size != read.Size || layout.BigEndian != read.BigEndian) {
-        read = layout;
-        values.assign(std::max<int64_t>(0, size - layout.Size + 1), 0);
-        for (size_t place = 0; place < values.size(); ++place)
-          values[place] = LoadValue(data.data() + place, layout.Size, layout.BigEndian);
+  int64_t passes = 0;
+  const int64_t mostPasses = size > SmallData ? std::max<int64_t>(8, MostBytesSearched / size) : INT64_MAX;
+  std::vector<int64_t> values;
+  for (const TRun& run : runs) {
+    const TLayout& layout = run.Layout;
+    TPointerTable span;
+    span.Start = run.First;
+    span.Count = (run.Last - run.First) / layout.Step + 1;
+    span.Size = layout.Size;
+    span.Step = layout.Step;
+    // A run inside a table of its own size is a part of that table, or
+    // another step through its bytes.
+    bool within = false;
+    for (const TFoundTable& table : found)
+      within = within || (table.Table.Size == layout.Size && table.Table.Start <= span.Start &&
+                          TableEnd(span) <= TableEnd(table.Table));
+    if (within) continue;
+
+    // The base is sought for a few pieces of the run: bytes before a table
+    // may read as values near its own.
+    const int64_t count = span.Count;
+    const int64_t pieceCount = std::min<int64_t>(count <= ShortRun ? ShortPiece : CheckedValues, count);
+    std::vector<int64_t> pieces = {0, (count - pieceCount) / 2, count - pieceCount};
+    if (count <= ShortRun)
+      for (int64_t piece = 2; piece < count - pieceCount; piece += 2) pieces.push_back(piece);
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    TFoundTable best;
+    for (int64_t piece : pieces) {
+      values.clear();
+      int64_t seed = -1, lowest = 0;
+      for (int64_t i = piece; i < piece + pieceCount; ++i) {
+        const int64_t place = run.First + i * layout.Step;
+        values.push_back(Load(bytes + place, layout.Size, layout.BigEndian));
+        if (seed < 0 || values.back() < lowest) seed = place, lowest = values.back();
       }
-      // Where each base and phase has been tried up to: a seed inside a run
-      // already followed gives that run again.
-      std::unordered_map<int64_t, int64_t> triedTo;
-      const int64_t step = layout.Step;
-      for (int64_t place = 0; place + 3 * step < static_cast<int64_t>(values.size()); ++place) {
-        const uint32_t v0 = values[place], v1 = values[place + step], v2 = values[place + 2 * step],
-                       v3 = values[place + 3 * step];
-        // Each pointer leads past the one before it, or each before past the
-        // one after it, by a seed's length.
-        const bool up = isLength(v1 - v0, ShortestSeed) && isLength(v2 - v1, ShortestSeed) && isLength(v3 - v2, 1);
-        const bool down =
-            !up && isLength(v2 - v3, ShortestSeed) && isLength(v1 - v2, ShortestSeed) && isLength(v0 - v1, 1);
-        if (!up && !down) continue;
-        // The lengths from the lowest of the four strings up.
-        const uint64_t first = up ? v1 - v0 : v2 - v3, second = up ? v2 - v1 : v1 - v2, third = up ? v3 - v2 : v0 - v1;
-        const auto [from, to] = seeds.Of(first, second, third);
-        if (static_cast<size_t>(to - from) > MostSeedsOfLengths) continue;
-        for (const uint64_t* seed = from; seed != to; ++seed) {
-          const int64_t lowest = static_cast<int64_t>(*seed & 0x7FFFFFFFu);
-          const int64_t highest = lowest + static_cast<int64_t>(first + second + third);
-          const int64_t base = lowest - (up ? v0 : v3);
-          // Most seeds from arbitrary values have no pointer beside them
-          // that leads on from their strings; following each costs more
-          // than all else.
-          auto leadsOn = [&](int64_t beside) {
-            const int64_t at = place + beside * step;
-            if (at < 0 || at >= static_cast<int64_t>(values.size())) return false;
-            const int64_t next = static_cast<int64_t>(values[at]) + base;
-            if (next < 0 || next >= size || extents[next] <= 0) return false;
-            return next > highest ? Reaches(extents, highest, next, MostHops)
-                                  : Reaches(extents, next, lowest, MostHops);
-          };
-          if (!leadsOn(4) && !leadsOn(5) && !leadsOn(-1) && !leadsOn(-2)) continue;
-          // Bases are within 33 bits and phases below 16: one key holds both.
-          const int64_t tried = base * 16 + place % step;
-          auto done = triedTo.find(tried);
-          if (done != triedTo.end() && done->second > place) continue;
-          TFoundTable table = Extend(data, extents, layout, place, base);
-          if (table.Strings < FewestStrings || table.Lands * 4 < table.Table.Count * 3) continue;
-          triedTo[tried] = TableEnd(table.Table);
-          found.push_back(table);
+      std::sort(values.begin(), values.end());
+      values.erase(std::unique(values.begin(), values.end()), values.end());
+      const int64_t spread = values.back() - lowest;
+      if (values.size() < 3 || spread >= size) continue;
+      std::vector<int64_t> bases;
+      // Another reading of a table found: its pointers' bytes hold the seed's.
+      for (const TFoundTable& table : found) {
+        const TPointerTable& t = table.Table;
+        if (t.Size == layout.Size || !SharesBytes(t, span) || seed < t.Start) continue;
+        const int64_t floor = t.Start + (seed - t.Start) / t.Step * t.Step;
+        for (int64_t place : {floor, floor + t.Step}) {
+          const bool holds = place <= seed && seed + layout.Size <= place + t.Size;
+          const bool isHeld = seed <= place && place + t.Size <= seed + layout.Size;
+          if (place + t.Size > size || place >= TableEnd(t) || !(holds || isHeld)) continue;
+          bases.push_back(Load(bytes + place, t.Size, t.BigEndian) + t.Base - lowest);
         }
       }
+      if (bases.empty()) {
+        if (passes >= mostPasses) {
+          ++result.RunsLeft;
+          break;
+        }
+        ++passes;
+        // Where the values lead to strings, each no longer than the way to
+        // the next.
+        for (int64_t q = 0; q + spread < size && bases.size() < MostBases; ++q) {
+          size_t j = 0;
+          for (; j < values.size(); ++j) {
+            const int64_t position = q + values[j] - lowest;
+            const uint16_t at = extents[position];
+            if (ExtentOf(at) < ShortestSeed || (j + 1 < values.size() && ExtentOf(at) > values[j + 1] - values[j]))
+              break;
+          }
+          if (j == values.size()) bases.push_back(q - lowest);
+        }
+      }
+      for (int64_t base : bases) {
+        TFoundTable table = TFollower(data, extents, layout, base).Follow(seed);
+        if (table.Lands > 0 && (best.Lands == 0 || Better(table, best, size))) best = table;
+      }
+      // A piece that gives the whole run needs no other.
+      if (best.Lands >= count) break;
     }
+    if (best.Strings >= fewest) found.push_back(best);
   }
-  std::sort(found.begin(), found.end(), Better);
+
+  auto better = [size](const TFoundTable& a, const TFoundTable& b) { return Better(a, b, size); };
+  std::sort(found.begin(), found.end(), better);
   // Kept tables by start, none sharing a byte: a table that shares bytes
   // with a kept one shares them with its neighbours by start.
-  std::vector<TFoundTable> kept;
   std::map<int64_t, size_t> byStart;
   for (const TFoundTable& table : found) {
     auto after = byStart.lower_bound(table.Table.Start);
-    if (after != byStart.end() && SharesBytes(table, kept[after->second])) continue;
-    if (after != byStart.begin() && SharesBytes(table, kept[std::prev(after)->second])) continue;
-    byStart[table.Table.Start] = kept.size();
-    kept.push_back(table);
+    if (after != byStart.end() && SharesBytes(table.Table, result.Tables[after->second].Table)) continue;
+    if (after != byStart.begin() && SharesBytes(table.Table, result.Tables[std::prev(after)->second].Table)) continue;
+    byStart[table.Table.Start] = result.Tables.size();
+    result.Tables.push_back(table);
   }
-  return kept;
+  return result;
 }

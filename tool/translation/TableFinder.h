@@ -8,33 +8,69 @@
 
 // Finds pointer tables from what a plug-in reads. Portable: no Windows.
 //
-// A table is a run of evenly spaced values that, with one base added, lead to
-// strings laid end to end: each pointer to a string a few strings before or
-// after those the pointers before it reached, or to one of those. A run is
-// seeded where four pointers in a row lead to four strings in a row (or to
-// every other string), in either order; the base is what makes them do so.
-// A table starts and ends on pointers to two distinct strings near each other.
-// Pointers of 2 to 4 bytes, in either order, up to 16 bytes apart: any run of
-// small bytes would pass for a table of one-byte pointers.
+// A table is found by its pointers: evenly spaced values that, with one base
+// added, lead to positions where strings are read, strings that do not
+// overlap, in any order and with any bytes between them. The values are 2, 3
+// or 4 bytes, in either order, at every step from their size up to 16 bytes.
+// Each size and order is one pass over the data that looks for runs of values
+// near each other; the base of a run is the one under which its values lead
+// to strings that fit beside each other, and from there the table takes every
+// pointer before and after that leads to a string among its own. One-byte
+// pointers are left out: any run of small bytes would pass for a table.
 
-// What the plug-in reads at each position of the data: the extent of a string
-// there whose stored bytes stand in the data as they are, or 0 for none.
-using TStringExtents = std::vector<int32_t>;
+// What the plug-in reads at each position: 0 for no string (none, or an
+// empty one), else the string's extent, at most LongestExtent, with
+// InexactString set where its stored bytes do not stand in the data.
+using TStringExtents = std::vector<uint16_t>;
+const uint16_t InexactString = 0x8000;
+const uint16_t LongestExtent = 0x7FFF;
+
+inline int32_t ExtentOf(uint16_t at) { return at & LongestExtent; }
+
+// Why a table ends on one side.
+enum class TTableEnd {
+  DataEnds,    // the next pointer's bytes would lie outside the data
+  Outside,     // the next value leads outside the data
+  NoString,    // it leads where no string is read
+  Overlaps,    // it leads into one of the table's strings, or its string covers one
+  Far,         // it leads to a string far from the table's strings
+  AmongTable,  // it leads into the table's own bytes
+  Repeats,     // the values beyond repeat one value, as zero bytes do
+};
+
+const char* TableEndText(TTableEnd end);
 
 struct TFoundTable {
   TPointerTable Table;
-  int64_t Lands = 0;    // pointers that lead to strings of the run; the others lead elsewhere
-  int64_t Strings = 0;  // distinct strings they lead to
+  int64_t Lands = 0;    // pointers that lead to strings of the table
+  int64_t Outside = 0;  // pointers inside the table that lead outside the data
+  int64_t Strings = 0;  // distinct strings the pointers lead to
+  int64_t Exact = 0;    // of those, strings whose stored bytes stand in the data
+  int64_t Tails = 0;    // of those, strings that end where the string a byte before them ends
+  int64_t Spread = 0;   // from the first string to the last
+  int Order = 0;        // 1: the strings follow the pointers, -1: backwards, 0: neither
+  TTableEnd Before = TTableEnd::DataEnds, After = TTableEnd::DataEnds;
 };
 
-// A table leads to at least this many strings, and three in four of its
-// pointers land. Arbitrary values lead to four strings in a row now and then.
-const int64_t FewestStrings = 6;
+struct TTableSearch {
+  int64_t FewestStrings = 6;  // a table leads to at least this many strings
+};
 
-// The candidates, best first: most strings, then fewest pointers that do not
-// land, then the largest pointers, then the most that land, then little
-// endian (small values read alike in either order), then by start. A
-// candidate that reads bytes of a better one (two-byte pointers in the low
-// half of four-byte ones, a table read from its second byte) is another
-// reading of that table: only the better one is given.
-std::vector<TFoundTable> FindTables(const std::string& data, const TStringExtents& extents);
+struct TTablesFound {
+  std::vector<TFoundTable> Tables;
+  // Runs of values that no base was sought for: in a large file, only the
+  // longest runs are searched over the whole data.
+  int64_t RunsLeft = 0;
+};
+
+// Whether a candidate is above the threshold: three in four of its pointers
+// lead to strings, as do all but a few of those inside the data, and three in
+// four of its strings are exact.
+bool Convincing(const TFoundTable& found);
+
+// The candidates, best first: convincing ones, then the most pointers that
+// lead to strings, then the most strings. Of two readings of the same bytes
+// only the better is given; where they explain as many pointers, the smaller
+// pointer wins when it still reaches every byte of the data: the bytes that
+// the larger reads beside it are filler.
+TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TTableSearch& search = {});

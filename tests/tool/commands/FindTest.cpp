@@ -147,6 +147,14 @@ TEST_P(FindTest, PointersToAPositionAreEveryPlaceThatHoldsOne) {
   std::sort(both.begin(), both.end());
   EXPECT_EQ(Positions(rows, "place"), both);
   EXPECT_NE(std::find(both.begin(), both.end(), 0x16), both.end());
+  // The order is spelled as --pointers takes it.
+  for (const wchar_t* order : {L"LE", L"little", L"Little"})
+    EXPECT_EQ(Positions(Find({L"--pointers-to", std::to_wstring(help), L"--size", L"2", L"--order", order, L"--base",
+                              L"0x10"})
+                            .JsonLines(),
+                        "place"),
+              holding(help))
+        << order;
   // Values below 256 read big endian one byte earlier.
   rows = Find({L"--pointers-to", std::to_wstring(help), L"--size", L"2", L"--order", L"be", L"--base", L"0x10"})
              .JsonLines();
@@ -167,10 +175,16 @@ TEST_P(FindTest, TablesGiveTheOptionThatReadsTheTable) {
   EXPECT_EQ(row["step"], 2);
   EXPECT_EQ(row["base"], Base);
   EXPECT_EQ(row["lands"], 9);
+  EXPECT_EQ(row["outside"], 1);
   EXPECT_EQ(row["strings"], 8);
+  EXPECT_EQ(row["exact"], 8);
+  EXPECT_EQ(row["follows"], "no");  // the second string again after the seventh
+  EXPECT_EQ(row["convincing"], true);
   EXPECT_EQ(row["first"], fixture.Strings[0]);
   EXPECT_NE(row["text"].get<std::string>().find("Hello"), std::string::npos);
-  EXPECT_EQ(rows[1], (json{{"found", 1}, {"shown", 1}}));
+  EXPECT_EQ(rows[1]["found"], 1);
+  EXPECT_EQ(rows[1]["shown"], 1);
+  EXPECT_EQ(rows[1]["runs_left"], 0);
 
   // The form reads the fixture's table: each pointer leads to its string.
   const TPointerTable table = ParsePointers(row["pointers"], "--pointers").Table;
@@ -182,6 +196,23 @@ TEST_P(FindTest, TablesGiveTheOptionThatReadsTheTable) {
   EXPECT_EQ(targets, wanted);
   ASSERT_EQ(read.Outside.size(), 1u);
   EXPECT_EQ(read.Outside[0].Index, 5);
+}
+
+// --min sets the fewest strings a table leads to; --all adds the candidates
+// below the threshold, and only those are not convincing.
+TEST_P(FindTest, TablesByTheFewestStringsAndTheThreshold) {
+  std::vector<json> rows = Find({L"--tables", L"--min", L"9"}).JsonLines();
+  ASSERT_FALSE(rows.empty());
+  for (size_t i = 0; i + 1 < rows.size(); ++i) EXPECT_NE(rows[i]["pointers"], "0x10,10,2,le,2,0x10");
+  rows = Find({L"--tables", L"--min", L"8"}).JsonLines();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["pointers"], "0x10,10,2,le,2,0x10");
+  const int64_t below = rows[1]["below_threshold"];
+  rows = Find({L"--tables", L"--all", L"--max", L"1000"}).JsonLines();
+  ASSERT_EQ(rows.size(), static_cast<size_t>(below) + 2);
+  EXPECT_EQ(rows[0]["pointers"], "0x10,10,2,le,2,0x10");
+  for (size_t i = 1; i + 1 < rows.size(); ++i) EXPECT_EQ(rows[i]["convincing"], false) << rows[i].dump();
+  EXPECT_EQ(rows.back()["found"], below + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FindTest,
@@ -206,7 +237,9 @@ TEST(FindTest, ReadableRowsAndSummaries) {
   run = RunTool({L"find", PluginFile("MessageScan"), data, L"--tables"});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   EXPECT_EQ(run.Out,
-            "--pointers 0x10,10,2,le,2,0x10  10 pointers, 9 land on 8 strings; the first at 0x25 |Hello\\x00|\n"
+            "--pointers 0x10,10,2,le,2,0x10  9 of 10 pointers lead to 8 strings, 8 exact, in no order, 1 outside the "
+            "data; before it the next value leads into the table, after it the next value leads outside the data; the "
+            "first at 0x25 |Hello\\x00|\n"
             "1 candidate table\n");
   run = RunTool({L"find", PluginFile("MessageScan"), data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order",
                  L"le", L"--base", L"0x10"});
@@ -252,6 +285,9 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
       {{L"--pointers-to", L"twelve", L"--size", L"2", L"--order", L"le"}, "bad position 'twelve'"},
       {{L"--size", L"2"}, "--size requires --pointers-to"},
       {{L"--tables", L"--max", L"0"}, "--max"},
+      {{L"--tables", L"--min", L"1"}, "--min"},
+      {{L"--min", L"6"}, "--min requires --tables"},
+      {{L"--pointers-to", L"0x2a", L"--size", L"2", L"--order", L"le", L"--all"}, "--all goes with --text or --tables"},
       {{L"--text", L"a", L"--view", L"cp99999"}, "--view: code page 99999"},
   };
   for (const TBadArguments& c : cases) {
