@@ -131,6 +131,11 @@ int RunDump(const TTranslateOptions& options) {
   for (const std::string& line : strings.Warnings) warnings += line + "\n";
   if (!warnings.empty()) Err(warnings);
   Out(options.Json ? JsonLine(DumpReportJson(report)) : DumpReportText(report));
+  // A dump with nothing to translate is most likely blocks given wrong.
+  if (report.Strings == 0) {
+    Err("tbx: the job's blocks hold no string: the dump has nothing to translate\n");
+    return IncompleteExit;
+  }
   return DoneExit;
 }
 

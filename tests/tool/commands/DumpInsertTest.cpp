@@ -379,6 +379,20 @@ struct TTwoStrings {
   }
 };
 
+// Blocks that hold nothing are most likely given wrong: the dump is written, and
+// says so.
+TEST(DumpInsertEmptyTest, ADumpOfNoStringSaysSoAndExitsOne) {
+  TWorkFolder work;
+  const std::wstring file = work.Write(L"game.bin", ::Hex("FF FF"));
+  TToolRun dump = RunTool({L"dump", PluginFile("CountedWide"), file, L"--pointers", L"0,1,2,le", L"-o",
+                           work.Path(L"strings.po")});
+  EXPECT_EQ(dump.ExitCode, 1u) << dump.Err;
+  EXPECT_NE(dump.Out.find(": 0 strings"), std::string::npos) << dump.Out;
+  EXPECT_NE(dump.Err.find("tbx: the job's blocks hold no string: the dump has nothing to translate\n"), std::string::npos)
+      << dump.Err;
+  EXPECT_EQ(ReadDump(work.Read(L"strings.po"), false).Entries.size(), 0u);
+}
+
 TEST(DumpInsertCutTest, AStringCutByTheEndOfTheDataIsMarkedAndInsertsBackAsItWas) {
   TTwoStrings game("02 41 00 42 00 03 43 00 44 00");
   TToolRun dump = game.Run(L"dump", {L"-o", game.Work.Path(L"strings.po")});
