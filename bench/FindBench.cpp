@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchArguments.h"
+#include "BenchFiles.h"
 #include "host/CommandLine.h"
 #include "host/WideText.h"
 
@@ -71,18 +72,6 @@ std::string MakeData(size_t size, int64_t entries) {
     }
   }
   return data;
-}
-
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size(); done += put)
-    ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) && put;
-  ok = ok && FlushFileBuffers(file);
-  CloseHandle(file);
-  return ok;
 }
 
 struct TRun {

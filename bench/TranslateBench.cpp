@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchArguments.h"
+#include "BenchFiles.h"
 #include "BenchLoading.h"
 #include "BestOf.h"
 #include "ChildRun.h"
@@ -39,20 +40,6 @@ std::string ReadAll(const std::wstring& path) {
     if (!ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &got, nullptr) || !got) break;
   CloseHandle(file);
   return bytes;
-}
-
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size(); done += put)
-    ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr) && put;
-  // On the disk before tbx runs, as a user's files are: else the journal makes
-  // tbx's own flush of its output wait for these bytes too.
-  ok = ok && FlushFileBuffers(file);
-  CloseHandle(file);
-  return ok;
 }
 
 // tbx with these arguments, its stdout in the folder's stdout.txt.
