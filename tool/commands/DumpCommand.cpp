@@ -54,6 +54,7 @@ int RunDump(const TTranslateOptions& options) {
   header.Plugin = BaseName(job.Plugin);
   header.Source = BaseName(job.File);
   header.SourceSize = data.size();
+  header.Blocks = BlocksLine(job.Blocks);
   if (job.Text.Table) {
     header.Table = job.Text.TableName;
     header.TableSha256 = job.TableSha256;

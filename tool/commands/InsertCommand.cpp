@@ -2,6 +2,7 @@
 // the file, each through the plug-in, in place or moved behind its pointers.
 #include <algorithm>
 #include <future>
+#include <optional>
 
 #include "CommandOptions.h"
 #include "Commands.h"
@@ -31,7 +32,15 @@ int RunInsert(const TTranslateOptions& options) {
   words.pop_back();
   TJob given = options.Given;
   TakePluginAndFile(words, &given);
-  TJobSettings job = SettingsOf(MergedJob(options.Job, given));
+  TJob merged = MergedJob(options.Job, given);
+  // Blocks that neither the job nor the command line gives are the dump's,
+  // which is then read first.
+  std::optional<TDump> early;
+  if (merged.Walk.empty() && merged.At.empty() && merged.Pointers.empty()) {
+    early = ReadDumpFile(dumpPath, TEntryTexts::Dropped);
+    TakeDumpBlocks(early->Header, dumpPath, &merged);
+  }
+  TJobSettings job = SettingsOf(merged);
   const std::string output = options.Output.empty() && options.InPlace ? job.File : options.Output;
   // A dry run writes nothing, so it needs nowhere to write.
   if (output.empty() && !options.DryRun) throw TToolError("insert needs -o OUT (or --in-place to write over FILE)");
@@ -60,7 +69,9 @@ int RunInsert(const TTranslateOptions& options) {
   std::future<std::string> sha;
   if (!options.Force) sha = std::async(std::launch::async, [&data] { return Sha256Hex(data); });
   std::future<TDump> dumpRead =
-      std::async(std::launch::async, [&dumpPath] { return ReadDumpFile(dumpPath, TEntryTexts::Dropped); });
+      std::async(std::launch::async, [&dumpPath, &early] {
+        return early ? std::move(*early) : ReadDumpFile(dumpPath, TEntryTexts::Dropped);
+      });
   auto takeDump = [&] {
     TDump dump = dumpRead.get();
     TakeDumpHeader(dump.Header, options.Force ? "" : sha.get(), options.Force, dumpPath, &job);

@@ -1,10 +1,13 @@
 #include "JobSettings.h"
 
+#include <algorithm>
+
 #include "system/Files.h"
 #include "base/Numbers.h"
 #include "base/ToolError.h"
 #include "output/ViewNames.h"
 #include "system/Sha256.h"
+#include "translation/EntryReading.h"
 
 uint8_t ParseFill(const std::string& fill) {
   if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
@@ -71,6 +74,48 @@ void TakePluginAndFile(const std::vector<std::string>& words, TJob* given) {
                      " given)");
   given->Plugin = words[0];
   given->File = words[1];
+}
+
+void TakeDumpBlocks(const TDumpHeader& header, const std::string& dumpName, TJob* job) {
+  if (!job->Walk.empty() || !job->At.empty() || !job->Pointers.empty()) return;
+  if (header.Blocks.empty())
+    throw TToolError(dumpName + " does not record its blocks (an older dump, or another tool's header); give --walk, "
+                     "--at or --pointers");
+  const std::string bad = dumpName + ": the header's blocks " + Quoted(header.Blocks);
+  std::vector<std::string>* values = nullptr;
+  std::string option;
+  size_t taken = 0;  // values of the option so far
+  auto finish = [&] {
+    if (values && taken == 0) throw TToolError(bad + ": " + option + " without its value");
+  };
+  for (size_t at = 0; at < header.Blocks.size();) {
+    const size_t start = header.Blocks.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    at = std::min(header.Blocks.find(' ', start), header.Blocks.size());
+    const std::string word = header.Blocks.substr(start, at - start);
+    if (word == "--walk" || word == "--at" || word == "--pointers") {
+      finish();
+      values = word == "--walk" ? &job->Walk : word == "--at" ? &job->At : &job->Pointers;
+      option = word;
+      taken = 0;
+      continue;
+    }
+    if (!values) throw TToolError(bad + ": '" + word + "' is not --walk, --at or --pointers");
+    if (taken > 0 && option != "--at") throw TToolError(bad + ": " + option + " takes one value, not '" + word + "' too");
+    // A header names positions, never a file to read.
+    if (option == "--at" && word[0] == '@') throw TToolError(bad + ": --at " + word + " is not a position");
+    values->push_back(word);
+    ++taken;
+  }
+  finish();
+  // Parsed here too, so that a bad value is named as the dump's.
+  try {
+    for (const std::string& walk : job->Walk) ParseWalk(walk, "--walk");
+    if (!job->At.empty()) ParseAt(job->At, "--at");
+    for (const std::string& pointers : job->Pointers) ParsePointers(pointers, "--pointers");
+  } catch (const TToolError& error) {
+    throw TToolError(bad + ": " + error.what());
+  }
 }
 
 void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool force, const std::string& dumpName,

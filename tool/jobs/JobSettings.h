@@ -41,6 +41,11 @@ std::string BaseName(const std::string& path);
 // Throws TToolError for any other number.
 void TakePluginAndFile(const std::vector<std::string>& words, TJob* given);
 
+// The blocks a dump's header records, into a job that gives none; a job's or
+// command line's own blocks win. Throws TToolError, naming the dump
+// (`dumpName`), for a header that records none or records them badly.
+void TakeDumpBlocks(const TDumpHeader& header, const std::string& dumpName, TJob* job);
+
 // Throws TToolError, unless `force`, for a dump made from other data than the
 // job's file (whose SHA-256 is `sha`), and even so for one made through
 // another view or table than the job's, which would write other bytes: a

@@ -181,6 +181,20 @@ std::string BlockName(const TBlock& block) {
   return name;
 }
 
+std::string BlocksLine(const std::vector<TBlock>& blocks) {
+  std::string line;
+  for (const TBlock& block : blocks) {
+    if (!line.empty()) line += ' ';
+    if (block.Kind != TBlock::At) {
+      line += BlockName(block);
+      continue;
+    }
+    line += block.Option;
+    for (int64_t position : block.Positions) line.append(" ").append(HexNumber(position));
+  }
+  return line;
+}
+
 std::vector<TRange> BlockRanges(const TBlock& block, int64_t dataSize) {
   std::vector<TRange> ranges;
   switch (block.Kind) {

@@ -54,6 +54,9 @@ std::string HexNumber(int64_t value);
 std::string RangeOption(const TRange& range);
 std::string PointersOption(const TPointerTable& table);
 std::string BlockName(const TBlock& block);  // "--walk 0x100..0x200", "--at 0x40 0x80", ...
+// Every block as options that give it again, each --at with all its positions:
+// "--walk 0x100..0x200 --at 0x40 0x80 --pointers 0x10,4,2,le".
+std::string BlocksLine(const std::vector<TBlock>& blocks);
 
 // The bytes a block takes before any string is read: a walk its range (cut
 // at the end of the data), a table its pointers, each --at position its first

@@ -614,6 +614,69 @@ TEST(DumpInsertReferenceTest, ADumpWithoutMsgctxtOrTbxHeaderInsertsWithForce) {
   EXPECT_NE(text.Out.find("source file  not checked against the dump (--force)\n"), std::string::npos) << text.Out;
 }
 
+// A dump records its blocks, an --at @FILE as its positions: insert needs no
+// block options then, in PO and CSV alike. Blocks that are given, on the
+// command line or in a job, win; a header that records none or bad ones is
+// named.
+TEST(DumpInsertHeaderBlocksTest, InsertTakesTheDumpsBlocksUnlessBlocksAreGiven) {
+  TGame game("MessageScan");
+  const std::wstring job = game.Job({{"plugin", Utf8(game.Plugin())}});
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "csv" : "po");
+    const wchar_t* dumped = csv ? L"strings.csv" : L"strings.po";
+    TToolRun dump = RunTool({L"dump", L"--job", job, L"-o", game.Work.Path(dumped)});
+    ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+    TDump entries = ReadDump(game.Work.Read(dumped), csv);
+    ASSERT_FALSE(entries.Entries.empty());
+    std::string at = "--at";
+    for (const std::string& word : AtWords(game.File)) at += " " + Hex(std::stoll(word, nullptr, 0));
+    EXPECT_EQ(entries.Header.Blocks, "--walk " + game.File.Walk + " " + at + " --pointers " + game.File.Pointers);
+    for (TEntry& entry : entries.Entries) entry.Translation = "X" + entry.Text.substr(1);
+    const std::wstring translated = game.Work.Write(csv ? L"translated.csv" : L"translated.po",
+                                                    csv ? WriteCsv(entries) : WritePo(entries));
+
+    TToolRun byJob = RunTool({L"insert", L"--job", job, translated, L"-o", game.Work.Path(L"job.bin")});
+    ASSERT_EQ(byJob.ExitCode, 0u) << byJob.Err;
+    TToolRun bare = game.Run(L"insert", {translated, L"-o", game.Work.Path(L"out.bin"), L"--json"});
+    ASSERT_EQ(bare.ExitCode, 0u) << bare.Err;
+    EXPECT_EQ(bare.JsonLines().at(0)["translated"], entries.Entries.size());
+    EXPECT_NE(game.Work.Read(L"out.bin"), game.File.Data);
+    EXPECT_EQ(ToHex(game.Work.Read(L"out.bin")), ToHex(game.Work.Read(L"job.bin")));
+  }
+
+  // Only the walk, given: the dump's other strings are none of the job's.
+  const std::wstring po = game.Work.Path(L"translated.po");
+  const std::string notOfTheJob = "is no string of the job's blocks";
+  ExpectOneLineOfBadInput(game.Run(L"insert", {L"--walk", Wide(game.File.Walk), po, L"-o", game.Work.Path(L"x.bin")}),
+                          notOfTheJob);
+  const std::wstring walkJob = game.Work.Write(L"walk.json", json({{"walk", game.File.Walk}}).dump());
+  ExpectOneLineOfBadInput(game.Run(L"insert", {L"--job", walkJob, po, L"-o", game.Work.Path(L"x.bin")}), notOfTheJob);
+
+  const std::string header = "X-Tbx-Blocks: ";
+  const struct {
+    std::string Blocks;  // what the header records; empty: no field
+    std::string Error;
+  } bad[] = {
+      {"", "changed.po does not record its blocks"},
+      {"--walk 0x10..0x20 0x30..", "changed.po: the header's blocks '--walk 0x10..0x20 0x30..': --walk takes one value"},
+      {"0x10", "'0x10' is not --walk, --at or --pointers"},
+      {"--at", "--at without its value"},
+      {"--at @positions.txt", "--at @positions.txt is not a position"},
+      {"--walk 0x20..0x10", "changed.po: the header's blocks '--walk 0x20..0x10': --walk"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.Blocks);
+    std::string changed = game.Work.Read(L"translated.po");
+    const size_t field = changed.find(header);
+    ASSERT_NE(field, std::string::npos);
+    const size_t end = changed.find("\\n\"\n", field) + 4;
+    changed.replace(field - 1, end - field + 1, c.Blocks.empty() ? "" : "\"" + header + c.Blocks + "\\n\"\n");
+    game.Work.Write(L"changed.po", changed);
+    ExpectOneLineOfBadInput(game.Run(L"insert", {game.Work.Path(L"changed.po"), L"-o", game.Work.Path(L"x.bin")}),
+                            c.Error);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DumpInsertBadInputTest,
     ::testing::Values(

@@ -143,6 +143,12 @@ TEST(BlocksTest, BlocksNameTheirOptionsAndBytes) {
   EXPECT_EQ(BlockName(ParseWalk("16..0x20", "--walk")), "--walk 0x10..0x20");
   EXPECT_EQ(BlockName(ParseAt({"1", "2", "3", "4"}, "--at")), "--at 0x1 0x2 0x3 ...");
   EXPECT_EQ(BlockName(ParsePointers("0x10,..0x20,2,le", "--pointers")), "--pointers 0x10,8,2,le");
+  // What a dump records: every block, each --at with all its positions, as
+  // options that give the blocks again.
+  EXPECT_EQ(BlocksLine({ParseWalk("16..", "--walk"), ParseAtList("1\n\n0x2\n3\n4\n", "at.txt", "--at"),
+                        ParsePointers("0x40,2,4,be,4,-0x10", "--pointers")}),
+            "--walk 0x10.. --at 0x1 0x2 0x3 0x4 --pointers 0x40,2,4,be,4,-0x10");
+  EXPECT_EQ(BlocksLine({}), "");
   auto ranges = BlockRanges(ParseWalk("0x10..", "--walk"), 0x100);
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(ranges[0].End, 0x100);

@@ -75,6 +75,34 @@ TEST(PoTest, WritesTheHeaderAndEachEntryAsGettextLaysThemOut) {
             "msgstr \"\\\\empty\"\n");
 }
 
+// Every header field reads back, the blocks of the dump too; a header
+// without them, as older dumps have, reads with none.
+TEST(PoTest, TheHeaderReadsBackWithItsBlocks) {
+  TDump dump;
+  dump.Header.Plugin = "CountedWide.tbx";
+  dump.Header.Source = "game.bin";
+  dump.Header.SourceSize = 0x40;
+  dump.Header.SourceSha256 = std::string(64, 'c');
+  dump.Header.Table = "game.tbl";
+  dump.Header.TableSha256 = std::string(64, 'd');
+  dump.Header.Blocks = "--walk 0x10..0x20 --at 0x1 0x2 0x3 0x4 --pointers 0x30,2,2,le";
+  const std::string po = WritePo(dump);
+  EXPECT_NE(po.find("\"X-Tbx-Blocks: --walk 0x10..0x20 --at 0x1 0x2 0x3 0x4 --pointers 0x30,2,2,le\\n\"\n"),
+            std::string::npos) << po;
+  const std::string old = "msgid \"\"\nmsgstr \"X-Tbx-Source: game.bin\\n\"\n";
+  for (const std::string& file : {po, old}) {
+    TDump read;
+    std::string error;
+    ASSERT_TRUE(ReadPo(file, &read, &error)) << error;
+    EXPECT_EQ(read.Header, file == po ? dump.Header : TDumpHeader{.Source = "game.bin"}) << file;
+  }
+  // The CSV's file row carries the same fields.
+  TDump csv;
+  std::string error;
+  ASSERT_TRUE(ReadCsv(WriteCsv(dump), &csv, &error)) << error;
+  EXPECT_EQ(csv.Header, dump.Header);
+}
+
 // As msgcat and translators' tools leave a file: rewrapped, other escapes,
 // other comments, obsolete entries, CRLF line ends and a byte order mark.
 TEST(PoTest, ReadsAnyWrappingEscapesCommentsAndObsoleteEntries) {
