@@ -96,5 +96,8 @@ TCommand AddFindCommand(CLI::App& app) {
       ->check(CLI::Range(2, INT32_MAX))
       ->needs(tables);
   command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
-  return {command, [options] { return RunFind(options->Plugin, options->Own); }};
+  return {command, [options, command] {
+            RefuseViewWithTable(command, "--view", options->Own.Table);
+            return RunFind(options->Plugin, options->Own);
+          }};
 }
