@@ -1,6 +1,9 @@
 #include "CommandOptions.h"
 
+#include "base/ToolError.h"
 #include "output/ViewNames.h"
+#include "system/Files.h"
+#include "text/CharacterTable.h"
 
 void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, const char* viewOption) {
   command->add_option("PLUGIN", options.Plugin, "the plug-in (.tbx)")->required();
@@ -20,6 +23,25 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, con
           std::string("the text view: ") + ViewNamesHelp + "; bytes it cannot show appear as escapes")
       ->type_name("VIEW")
       ->default_str("latin1");
+}
+
+void AddTableOption(CLI::App* command, TPluginOptions& options) {
+  command->add_option("--table", options.Table, "a character table (HEX=TEXT lines) in place of the view")
+      ->type_name("FILE");
+}
+
+void RefuseViewWithTable(const CLI::App* command, const char* viewOption, const std::string& table) {
+  const CLI::Option* view = command->get_option_no_throw(viewOption);
+  if (table.empty() || !view || view->count() == 0) return;
+  throw TToolError(std::string(viewOption) + " " + view->as<std::string>() + " and --table " + table +
+                   " are both given; text is shown through one");
+}
+
+void TakeTable(const CLI::App* command, TPluginOptions& options) {
+  RefuseViewWithTable(command, "--text", options.Table);
+  if (options.Table.empty()) return;
+  options.Style.Table =
+      std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(options.Table), options.Table));
 }
 
 CLI::App* AddPluginCommand(CLI::App& app, const char* name, const char* help, TPluginOptions& options,

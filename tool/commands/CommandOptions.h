@@ -17,6 +17,17 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, con
 CLI::App* AddPluginCommand(CLI::App& app, const char* name, const char* help, TPluginOptions& options,
                            const char* viewOption = "--text");
 
+// --table FILE: rows show text through a character table in place of the view.
+void AddTableOption(CLI::App* command, TPluginOptions& options);
+
+// Throws TToolError where both the view option and --table were given: one
+// text goes through one of them, as dump takes it.
+void RefuseViewWithTable(const CLI::App* command, const char* viewOption, const std::string& table);
+
+// The table of --table, where given, read into the rows' style; refuses it
+// beside --text.
+void TakeTable(const CLI::App* command, TPluginOptions& options);
+
 // What a command's run keeps: the plug-in's options beside the command's own.
 template <class TOwn>
 struct TWithPlugin {

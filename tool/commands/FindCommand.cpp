@@ -57,12 +57,13 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
     for (const std::string& position : find.PointersTo) positions.push_back(ParsePosition(position));
   }
   std::string data = ReadWholeFile(find.File);
-  TCharacterTable table;
-  if (!find.Table.empty()) table = ParseCharacterTable(ReadWholeFile(find.Table), find.Table);
+  TOutputStyle style = options.Style;
+  if (!find.Table.empty())
+    style.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(find.Table), find.Table));
   TSession session;
   OpenSession(session, options.Plugin, options.Allocator);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
-  const TFindContext context{session, data, options.Style, find.Table.empty() ? nullptr : &table};
+  const TFindContext context{session, data, style, style.Table.get()};
   if (find.Text) return FindText(context, *find.Text, find.All);
   if (find.Tables) {
     TTablesAsked asked = find.Asked;
@@ -96,5 +97,8 @@ TCommand AddFindCommand(CLI::App& app) {
       ->check(CLI::Range(2, INT32_MAX))
       ->needs(tables);
   command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
-  return {command, [options] { return RunFind(options->Plugin, options->Own); }};
+  return {command, [options, command] {
+            RefuseViewWithTable(command, "--view", options->Own.Table);
+            return RunFind(options->Plugin, options->Own);
+          }};
 }

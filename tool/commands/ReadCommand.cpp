@@ -46,7 +46,11 @@ struct TReadOptions {
 TCommand AddReadCommand(CLI::App& app) {
   auto options = std::make_shared<TReadOptions>();
   CLI::App* command = AddPluginCommand(app, "read", "the string at each position", options->Plugin);
+  AddTableOption(command, options->Plugin);
   command->add_option("FILE", options->File, "the data")->required();
   command->add_option("POS", options->Positions, "positions, decimal or 0x hex")->required();
-  return {command, [options] { return RunRead(options->Plugin, options->File, options->Positions); }};
+  return {command, [options, command] {
+            TakeTable(command, options->Plugin);
+            return RunRead(options->Plugin, options->File, options->Positions);
+          }};
 }

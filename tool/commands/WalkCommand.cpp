@@ -101,10 +101,12 @@ struct TWalkOptions {
 TCommand AddWalkCommand(CLI::App& app) {
   auto options = std::make_shared<TWalkOptions>();
   CLI::App* command = AddPluginCommand(app, "walk", "the strings laid end to end", options->Plugin);
+  AddTableOption(command, options->Plugin);
   command->add_option("FILE", options->File, "the data")->required();
   command->add_option("--from", options->From, "the first position (default 0)");
   command->add_option("--to", options->To, "stop at this position (default: the end)");
-  return {command, [options] {
+  return {command, [options, command] {
+            TakeTable(command, options->Plugin);
             RequireOrderedRange(options->From, options->To);
             return RunWalk(options->Plugin, options->File, options->From, options->To);
           }};

@@ -16,7 +16,7 @@ struct TFindContext {
   TSession& Session;
   const std::string& Data;
   const TOutputStyle& Style;
-  const TCharacterTable* Table;  // null: the style's view shows text
+  const TCharacterTable* Table;  // the style's table, for the query; null: its view shows text
 };
 
 // A string's text as a row shows it: through the table when one is given,

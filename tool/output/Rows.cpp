@@ -47,6 +47,16 @@ void AppendTextView(std::string& out, const std::string& bytes, const TTextView&
   if (view.Show(view, bytes, 0, limit, out) < bytes.size()) out += "...";
 }
 
+void AppendRowText(std::string& out, const std::string& bytes, const TOutputStyle& style, bool full) {
+  if (!style.Table) return AppendTextView(out, bytes, style.Text, full);
+  if (full || bytes.size() <= CutBytes) {
+    out += DecodeWithTable(*style.Table, bytes);
+    return;
+  }
+  out += DecodeWithTable(*style.Table, bytes.substr(0, CutBytes));
+  out += "...";
+}
+
 std::string HexOf(const std::string& bytes, bool full) {
   std::string hex;
   AppendHex(hex, bytes, full);
@@ -68,7 +78,7 @@ void SetStringFields(const TStringFields& fields, const TOutputStyle& style, int
   *fields.Position = position;
   *fields.Length = bytes.size();
   AppendHex(EmptiedString(*fields.Bytes), bytes);
-  AppendTextView(EmptiedString(*fields.Text), bytes, style.Text);
+  AppendRowText(EmptiedString(*fields.Text), bytes, style);
 }
 
 void SetStringFields(nlohmann::json& row, const TOutputStyle& style, int64_t position, const std::string& bytes) {
@@ -95,7 +105,7 @@ void AppendReadableRow(std::string& line, const TOutputStyle& style, int64_t pos
   line += "  ";
   AppendHex(line, *bytes, style.Full);
   line += "  |";
-  AppendTextView(line, *bytes, style.Text, style.Full);
+  AppendRowText(line, *bytes, style, style.Full);
   line += '|';
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <stdint.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "JsonText.h"
+#include "text/CharacterTable.h"
 #include "text/Views.h"
 
 // How strings are shown: readable rows, or one JSON object per line.
@@ -12,6 +14,7 @@ struct TOutputStyle {
   bool Json = false;
   bool Full = false;                 // readable rows show all bytes, not the first 64
   TTextView Text = Latin1View();     // the text view (--text)
+  std::shared_ptr<const TCharacterTable> Table;  // set: rows show text through it, not Text
 };
 
 const size_t CutBytes = 64;
@@ -27,6 +30,10 @@ std::string TextView(const std::string& bytes, const TTextView& view, bool full 
 // HexOf and TextView appended to `out`, for rows built in one string.
 void AppendHex(std::string& out, const std::string& bytes, bool full = true);
 void AppendTextView(std::string& out, const std::string& bytes, const TTextView& view, bool full = true);
+
+// The text of a row: through the style's table where it has one, else its
+// view; cut as TextView cuts unless `full`.
+void AppendRowText(std::string& out, const std::string& bytes, const TOutputStyle& style, bool full = true);
 
 // One line (with its newline) for the string at a position, `bytes` null for
 // "none". JSON: {"position", "length", "bytes" (all of them, hex), "text"} with
