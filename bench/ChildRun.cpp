@@ -17,6 +17,7 @@ TChildRun RunChild(const std::wstring& program, const std::vector<std::wstring>&
   TChildRun run;
   run.ExitCode = end.ExitCode;
   run.Seconds = end.Seconds;
+  run.PeakBytes = end.PeakBytes;
   std::ifstream in(output.c_str(), std::ios::binary);
   run.Out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;

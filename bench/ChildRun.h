@@ -9,6 +9,7 @@
 struct TChildRun {
   DWORD ExitCode = ~0u;
   double Seconds = 0;  // from its start to its end
+  size_t PeakBytes = 0;  // the most memory it held; 0 where the system does not say
   std::string Out;     // what it wrote to stdout
 };
 

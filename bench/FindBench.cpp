@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -20,7 +19,7 @@
 
 #include "BenchArguments.h"
 #include "BenchFiles.h"
-#include "host/CommandLine.h"
+#include "ChildRun.h"
 #include "host/WideText.h"
 
 namespace {
@@ -74,56 +73,6 @@ std::string MakeData(size_t size, int64_t entries) {
   return data;
 }
 
-struct TRun {
-  DWORD ExitCode = ~0u;
-  double Seconds = 0;
-  size_t PeakBytes = 0;
-  std::string Out;
-};
-
-// tbx with its stdout in `output`, timed, with the most memory it held.
-TRun RunTbx(const std::wstring& tbx, const std::vector<std::wstring>& arguments, const std::wstring& output) {
-  TRun run;
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(output.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return run;
-  std::wstring line = QuoteArgument(tbx);
-  for (const std::wstring& argument : arguments) line += L" " + QuoteArgument(argument);
-  STARTUPINFOW start = {};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdOutput = out;
-  start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process = {};
-  LARGE_INTEGER frequency, begin, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&begin);
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
-    CloseHandle(out);
-    return run;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  QueryPerformanceCounter(&end);
-  run.Seconds = double(end.QuadPart - begin.QuadPart) / double(frequency.QuadPart);
-  GetExitCodeProcess(process.hProcess, &run.ExitCode);
-  PROCESS_MEMORY_COUNTERS memory = {};
-  memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
-    run.PeakBytes = std::max(memory.PeakWorkingSetSize, memory.PeakPagefileUsage);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  CloseHandle(out);
-  HANDLE in = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (in != INVALID_HANDLE_VALUE) {
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(in, buffer, sizeof buffer, &got, nullptr) && got) run.Out.append(buffer, got);
-    CloseHandle(in);
-  }
-  return run;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -155,10 +104,10 @@ int wmain(int argc, wchar_t** argv) {
   printf("%d MB of random bytes, six tables of %d pointers (3 and 4 bytes, both orders, three bases) to "
          "MessageScan strings; best of %d runs\n\n",
          megabytes, entries, rounds);
-  TRun best;
+  TChildRun best;
   bool ok = true;
   for (int round = 0; round < rounds && ok; ++round) {
-    TRun run = RunTbx(Wide(tbxPath), arguments, output);
+    TChildRun run = RunChild(Wide(tbxPath), arguments, output);
     std::set<std::string> forms;
     size_t weak = 0, rows = 0;
     std::istringstream lines(run.Out);

@@ -1,5 +1,9 @@
 #include "ChildProcess.h"
 
+#include <psapi.h>
+
+#include <algorithm>
+
 #include "CommandLine.h"
 
 namespace {
@@ -40,6 +44,10 @@ TChildEnd RunChildProcess(const TChildLaunch& launch) {
   }
   end.Seconds = Seconds() - start;
   GetExitCodeProcess(process.hProcess, &end.ExitCode);
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
+    end.PeakBytes = std::max(memory.PeakWorkingSetSize, memory.PeakPagefileUsage);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return end;

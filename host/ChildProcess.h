@@ -24,6 +24,7 @@ struct TChildEnd {
   bool Ended = false;    // by Waiting, not of itself
   DWORD ExitCode = ~0u;  // ~0u when it did not start
   double Seconds = 0;    // from its start to its end
+  size_t PeakBytes = 0;  // the most memory it held; 0 where the system does not say (Wine)
 };
 
 TChildEnd RunChildProcess(const TChildLaunch& launch);

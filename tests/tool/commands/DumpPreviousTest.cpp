@@ -5,16 +5,11 @@
 
 #include "tests/support/ToolRun.h"
 #include "host/WideText.h"
+#include "tool/translation/Blocks.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
 
 namespace {
-
-std::string Hex(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 // CountedWide strings: a character count, then the characters in UTF-16LE.
 std::string Counted(const std::string& ascii) {
@@ -42,8 +37,8 @@ TVersion MakeVersion(size_t head, const std::vector<std::string>& pointed, const
   const size_t walk = first + strings.size();
   for (const std::string& text : walked) strings += Counted(text);
   version.Data += strings;
-  version.Pointers = Hex(static_cast<int64_t>(head)) + "," + std::to_string(pointed.size()) + ",2,le";
-  version.Walk = Hex(static_cast<int64_t>(walk)) + ".." + Hex(static_cast<int64_t>(version.Data.size()));
+  version.Pointers = HexNumber(static_cast<int64_t>(head)) + "," + std::to_string(pointed.size()) + ",2,le";
+  version.Walk = HexNumber(static_cast<int64_t>(walk)) + ".." + HexNumber(static_cast<int64_t>(version.Data.size()));
   return version;
 }
 
@@ -146,7 +141,7 @@ TEST(DumpTableCheckTest, ADumpsTableIsCheckedByItsContentNotItsName) {
   const TVersion v = MakeVersion(4, {"Start", "Quit"}, {"Yes"});
   const std::wstring data = work.Write(L"game.bin", v.Data);
   std::string table;
-  for (int c = 0x20; c < 0x7F; ++c) table += Hex(c).substr(2) + "00=" + static_cast<char>(c) + "\n";
+  for (int c = 0x20; c < 0x7F; ++c) table += HexNumber(c).substr(2) + "00=" + static_cast<char>(c) + "\n";
   std::string other = table;
   other.replace(other.find("4100=A"), 6, "4100=a");
   const std::wstring tablePath = work.Write(L"game.tbl", table);
