@@ -2,6 +2,7 @@
 // --pointers forms.
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <vector>
 
 #include "output/Console.h"
@@ -49,7 +50,11 @@ int FindTablesIn(const TFindContext& context, const TTablesAsked& asked) {
   const std::string& data = context.Data;
   TTableSearch search;
   search.FewestStrings = asked.FewestStrings;
-  const TTablesFound all = FindTables(data, ScanExtents(plugin, data), search);
+  // The runs of values need only the data: they are sought while the
+  // plug-in reads, on another core.
+  std::future<TValueRuns> runs = std::async(std::launch::async, [&] { return FindValueRuns(data, search); });
+  const TStringExtents extents = ScanExtents(plugin, data);
+  const TTablesFound all = FindTables(data, extents, runs.get(), search);
   std::vector<TFoundTable> tables;
   for (const TFoundTable& found : all.Tables)
     if (asked.All || Convincing(found)) tables.push_back(found);

@@ -53,17 +53,8 @@ inline uint32_t Load(const unsigned char* at, int size, bool big) {
   }
 }
 
-struct TLayout {
-  int Size = 0;
-  bool BigEndian = false;
-  int64_t Step = 0;
-};
-
-struct TRun {
-  TLayout Layout;
-  int64_t First = 0, Last = 0;  // places of its first and last value
-  int64_t Changes = 0;          // how often the value changes: distinct values at most one more
-};
+using TLayout = TValueLayout;
+using TRun = TValueRun;
 
 // The pointers that are filler: every second, third or fourth of a table
 // holding one value throughout, as bytes between the real pointers read as
@@ -226,98 +217,80 @@ class TFollower {
   std::map<int64_t, int32_t> Reached;  // the table's strings and their extents
 };
 
-// A run being followed at one step and phase.
-struct TRunState {
-  TRun Run;
-  int64_t Ups = 0, Downs = 0, Repeats = 0;
-};
+// The runs in a chain of near values from `first` to `last` at one step:
+// its values but for the one before `first`, each near the one before it.
+template <typename TValue>
+void FollowChain(const TLayout& layout, int32_t first, int32_t last, int64_t changes, bool oneWay,
+                 const TValue& value, std::vector<TRun>& runs) {
+  const int32_t step = static_cast<int32_t>(layout.Step);
+  TRun run{layout, first - step, first - step, 0};
+  int64_t ups = 0, downs = 0, repeats = 0;
+  auto close = [&] {
+    if (run.Changes >= changes) runs.push_back(run);
+  };
+  for (int32_t place = first; place <= last; place += step) {
+    const int64_t delta = int64_t(value(place)) - int64_t(value(place - step));
+    if (delta == 0) {
+      // Pointers beside each other may share a string; a longer run of one
+      // value (zero bytes) is none of a table.
+      if (++repeats <= MostRepeats) {
+        run.Last = place;
+        continue;
+      }
+      if (repeats == MostRepeats + 1) close();
+      run.First = run.Last = place;
+      run.Changes = ups = downs = 0;
+      continue;
+    }
+    repeats = 0;
+    if (oneWay && (delta > 0 ? downs : ups)) {
+      close();
+      // A turn starts the next run at the value it turns from.
+      run.First = place - step;
+      run.Changes = ups = downs = 0;
+    }
+    ++run.Changes;
+    ++(delta > 0 ? ups : downs);
+    run.Last = place;
+  }
+  close();
+}
 
 // Runs of values near each other at every step and phase of one size and
-// order, with at least `changes` changes of value. The values are read once,
-// a chunk at a time, for every step.
+// order, with at least `changes` changes of value. Such a run lies in as many
+// near values in a row along its step, and of any `changes` places in a row
+// one has an index a multiple of `changes`: so only those are looked at
+// first, and the chains through them followed. Offsets are 32-bit: data
+// never holds 2 GiB, and 64-bit arithmetic costs a 32-bit processor dearly.
 template <int size, bool big>
 void CollectRuns(const std::string& data, int64_t changes, std::vector<TRun>& runs) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
-  const int64_t places = static_cast<int64_t>(data.size()) - size + 1;
-  if (places <= 0) return;
-  const int64_t near = NearValues(size);
+  if (static_cast<int64_t>(data.size()) < size) return;
+  const int32_t places = static_cast<int32_t>(data.size()) - size + 1;
+  const uint32_t near = static_cast<uint32_t>(NearValues(size));
   const bool oneWay = size == 2 && static_cast<int64_t>(data.size()) > SmallData;
-  const int64_t chunk = 1 << 16;
-  std::vector<uint32_t> values(static_cast<size_t>(chunk + MostStep));
-  std::vector<TRunState> states;
-  for (int64_t step = size; step <= MostStep; ++step)
-    for (int64_t phase = 0; phase < step; ++phase) states.push_back({{{size, big, step}, phase, phase, 0}});
-  auto close = [&](const TRun& run) {
-    if (run.Changes >= changes) runs.push_back(run);
-  };
-  std::vector<uint8_t> isNear(static_cast<size_t>(chunk));
-  std::vector<size_t> firstState(MostStep + 1);
-  for (int64_t step = size, at = 0; step <= MostStep; at += step, ++step) firstState[step] = static_cast<size_t>(at);
-  for (int64_t from = 0; from < places; from += chunk) {
-    const int64_t to = std::min(places, from + chunk);
-    // values[k] holds the value at from - MostStep + k.
-    for (int64_t place = std::max<int64_t>(0, from - MostStep); place < to; ++place)
-      values[static_cast<size_t>(place - from + MostStep)] = Load(bytes + place, size, big);
-    for (int64_t step = size; step <= MostStep; ++step) {
-      // Which values lie near the one a step before: few, in most data, so
-      // only those are followed.
-      const int64_t begin = std::max(from, step);
-      const uint32_t* now = values.data() + MostStep;
-      const uint32_t span = static_cast<uint32_t>(2 * near);
-      for (int64_t place = begin; place < to; ++place) {
-        const size_t k = static_cast<size_t>(place - from);
-        isNear[k] = static_cast<uint32_t>(now[k] - now[k - static_cast<size_t>(step)] + static_cast<uint32_t>(near)) <= span;
-      }
-      TRunState* phases = states.data() + firstState[step];
-      for (int64_t place = begin; place < to; ++place) {
-        size_t k = static_cast<size_t>(place - from);
-        if (!isNear[k]) {
-          // Skip eight at a time where none is near.
-          while (place + 9 < to && !(isNear[k + 1] | isNear[k + 2] | isNear[k + 3] | isNear[k + 4] | isNear[k + 5] |
-                                     isNear[k + 6] | isNear[k + 7] | isNear[k + 8]))
-            place += 8, k += 8;
-          continue;
-        }
-        TRunState& state = phases[place % step];
-        TRun& run = state.Run;
-        const int64_t delta = int64_t(now[k]) - int64_t(now[k - static_cast<size_t>(step)]);
-        if (delta > near || delta < -near) {
-          close(run);
-          run.First = run.Last = place;
-          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
-          continue;
-        }
-        if (run.Last != place - step) {
-          close(run);
-          run.First = run.Last = place - step;
-          run.Changes = state.Ups = state.Downs = state.Repeats = 0;
-        }
-        if (delta == 0) {
-          // Pointers beside each other may share a string; a longer run of
-          // one value (zero bytes) is none of a table.
-          if (++state.Repeats <= MostRepeats) {
-            run.Last = place;
-            continue;
-          }
-          if (state.Repeats == MostRepeats + 1) close(run);
-          run.First = run.Last = place;
-          run.Changes = state.Ups = state.Downs = 0;
-          continue;
-        }
-        state.Repeats = 0;
-        if (oneWay && (delta > 0 ? state.Downs : state.Ups)) {
-          close(run);
-          // A turn starts the next run at the value it turns from.
-          run.First = place - step;
-          run.Changes = state.Ups = state.Downs = 0;
-        }
-        ++run.Changes;
-        ++(delta > 0 ? state.Ups : state.Downs);
-        run.Last = place;
+  const int32_t chain = static_cast<int32_t>(std::max<int64_t>(1, changes));
+  auto value = [bytes](int32_t place) { return Load(bytes + place, size, big); };
+  for (int32_t step = size; step <= MostStep; ++step) {
+    auto isNear = [&](int32_t place) {
+      return static_cast<uint32_t>(value(place) - value(place - step) + near) <= 2 * near;
+    };
+    // Per phase, where the last chain followed ends.
+    int32_t followed[MostStep] = {};
+    const TLayout layout{size, big, step};
+    for (int32_t block = step; block < places; block += chain * step) {
+      for (int32_t place = block, phase = block % step; place < std::min(places, block + step);
+           ++place, phase = phase + 1 == step ? 0 : phase + 1) {
+        if (place <= followed[phase] || !isNear(place)) continue;
+        int32_t first = place, last = place;
+        while (first - step >= step && isNear(first - step)) first -= step;
+        while (last + step < places && isNear(last + step)) last += step;
+        followed[phase] = last;
+        if ((last - first) / step + 1 < chain) continue;
+        FollowChain(layout, first, last, changes, oneWay, value, runs);
       }
     }
   }
-  for (const TRunState& state : states) close(state.Run);
 }
 
 void CollectRuns(const std::string& data, int size, bool big, int64_t changes, std::vector<TRun>& runs) {
@@ -329,6 +302,34 @@ void CollectRuns(const std::string& data, int size, bool big, int64_t changes, s
     case 8: return CollectRuns<4, false>(data, changes, runs);
     default: return CollectRuns<4, true>(data, changes, runs);
   }
+}
+
+// The bases, lowest first and at most MostBases, under which the sorted
+// distinct `values` lead to strings, each no longer than the way to the
+// next. The closest values are tried first: they rule out most bases.
+std::vector<int64_t> SeekBases(const TStringExtents& extents, const std::vector<int64_t>& values, int64_t size) {
+  struct TCheck {
+    int32_t Offset;   // from the lowest value
+    int32_t Longest;  // the longest string that fits there
+  };
+  std::vector<TCheck> checks;
+  for (size_t j = 0; j < values.size(); ++j)
+    checks.push_back({static_cast<int32_t>(values[j] - values[0]),
+                      static_cast<int32_t>(j + 1 < values.size() ? std::min<int64_t>(values[j + 1] - values[j], LongestExtent)
+                                                                 : LongestExtent)});
+  std::stable_sort(checks.begin(), checks.end(), [](const TCheck& a, const TCheck& b) { return a.Longest < b.Longest; });
+  std::vector<int64_t> bases;
+  const int32_t end = static_cast<int32_t>(size - (values.back() - values.front()));
+  const uint16_t* at = extents.data();
+  for (int32_t q = 0; q < end && bases.size() < MostBases; ++q) {
+    size_t j = 0;
+    for (; j < checks.size(); ++j) {
+      const int32_t extent = ExtentOf(at[q + checks[j].Offset]);
+      if (extent < ShortestSeed || extent > checks[j].Longest) break;
+    }
+    if (j == checks.size()) bases.push_back(q - values[0]);
+  }
+  return bases;
 }
 
 bool SharesBytes(const TPointerTable& a, const TPointerTable& b) {
@@ -393,23 +394,37 @@ bool Convincing(const TFoundTable& found) {
   return found.Lands * 4 >= found.Table.Count * 3 && found.Exact * 4 >= found.Strings * 3;
 }
 
-TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TTableSearch& search) {
+TValueRuns FindValueRuns(const std::string& data, const TTableSearch& search) {
   const int64_t size = static_cast<int64_t>(data.size());
   const int64_t fewest = std::max<int64_t>(1, search.FewestStrings);
   // A run of six strings is the shortest searched for its base, at most.
   // In small data, runs of four values: one that leads outside may part a
   // table into such runs.
   const int64_t changes = size > SmallData ? std::min<int64_t>(std::max<int64_t>(fewest, 4), 6) - 1 : 3;
-  std::vector<TRun> runs;
+  TValueRuns runs;
   for (int pointerSize : {4, 3, 2})
-    for (bool big : {false, true}) CollectRuns(data, pointerSize, big, changes, runs);
+    for (bool big : {false, true}) CollectRuns(data, pointerSize, big, changes, runs.Runs);
   // The longest first, and the larger pointers first: a shorter reading of a
   // table's bytes then takes its base from the table.
-  std::stable_sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) {
+  std::sort(runs.Runs.begin(), runs.Runs.end(), [](const TRun& a, const TRun& b) {
     if (a.Changes != b.Changes) return a.Changes > b.Changes;
-    return a.Layout.Size > b.Layout.Size;
+    if (a.Layout.Size != b.Layout.Size) return a.Layout.Size > b.Layout.Size;
+    if (a.First != b.First) return a.First < b.First;
+    if (a.Layout.Step != b.Layout.Step) return a.Layout.Step < b.Layout.Step;
+    return a.Layout.BigEndian < b.Layout.BigEndian;
   });
+  return runs;
+}
 
+TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TTableSearch& search) {
+  return FindTables(data, extents, FindValueRuns(data, search), search);
+}
+
+TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TValueRuns& valueRuns,
+                        const TTableSearch& search) {
+  const int64_t size = static_cast<int64_t>(data.size());
+  const int64_t fewest = std::max<int64_t>(1, search.FewestStrings);
+  const std::vector<TRun>& runs = valueRuns.Runs;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data());
   TTablesFound result;
   std::vector<TFoundTable> found;
@@ -466,24 +481,16 @@ TTablesFound FindTables(const std::string& data, const TStringExtents& extents, 
           bases.push_back(Load(bytes + place, t.Size, t.BigEndian) + t.Base - lowest);
         }
       }
-      if (bases.empty()) {
+      // No string of a seed's length fits between values closer than that.
+      bool roomy = true;
+      for (size_t j = 1; j < values.size(); ++j) roomy = roomy && values[j] - values[j - 1] >= ShortestSeed;
+      if (bases.empty() && roomy) {
         if (passes >= mostPasses) {
           ++result.RunsLeft;
           break;
         }
         ++passes;
-        // Where the values lead to strings, each no longer than the way to
-        // the next.
-        for (int64_t q = 0; q + spread < size && bases.size() < MostBases; ++q) {
-          size_t j = 0;
-          for (; j < values.size(); ++j) {
-            const int64_t position = q + values[j] - lowest;
-            const uint16_t at = extents[position];
-            if (ExtentOf(at) < ShortestSeed || (j + 1 < values.size() && ExtentOf(at) > values[j + 1] - values[j]))
-              break;
-          }
-          if (j == values.size()) bases.push_back(q - lowest);
-        }
+        bases = SeekBases(extents, values, size);
       }
       for (int64_t base : bases) {
         TFoundTable table = TFollower(data, extents, layout, base).Follow(seed);

@@ -68,9 +68,33 @@ struct TTablesFound {
 // four of its strings are exact.
 bool Convincing(const TFoundTable& found);
 
+// Runs of evenly spaced values near each other, the longest first: where
+// tables may be. Found from the data alone, so that the search may go on while
+// the plug-in reads.
+struct TValueLayout {
+  int Size = 0;
+  bool BigEndian = false;
+  int64_t Step = 0;
+};
+
+struct TValueRun {
+  TValueLayout Layout;
+  int64_t First = 0, Last = 0;  // places of its first and last value
+  int64_t Changes = 0;          // how often the value changes: distinct values at most one more
+};
+
+struct TValueRuns {
+  std::vector<TValueRun> Runs;
+};
+
+TValueRuns FindValueRuns(const std::string& data, const TTableSearch& search);
+
 // The candidates, best first: convincing ones, then the most pointers that
 // lead to strings, then the most strings. Of two readings of the same bytes
 // only the better is given; where they explain as many pointers, the smaller
 // pointer wins when it still reaches every byte of the data: the bytes that
 // the larger reads beside it are filler.
+TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TValueRuns& runs,
+                        const TTableSearch& search);
+// Both steps at once.
 TTablesFound FindTables(const std::string& data, const TStringExtents& extents, const TTableSearch& search = {});
