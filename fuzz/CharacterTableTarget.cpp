@@ -1,7 +1,7 @@
 // A character table from the fuzzer's bytes, and data read through it.
 //
-// Input: the table file, a 0 byte, then the data. A table that parses must
-// show any data as valid UTF-8 that writes back to the very bytes; and text
+// Input: the table file, a 0 byte, then the data. Each table of a file that
+// parses must show any data as valid UTF-8 that writes back to the very bytes; and text
 // that it writes must read back to text that writes the same.
 #include <stdint.h>
 #include <string.h>
@@ -9,6 +9,7 @@
 #include "../tool/base/ToolError.h"
 #include "../tool/text/CharacterTable.h"
 #include "../tool/text/Escapes.h"
+#include "../tool/text/ShownRuns.h"
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
@@ -18,21 +19,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
-  const char* begin = reinterpret_cast<const char*>(input);
-  const char* split = static_cast<const char*>(memchr(begin, 0, size));
-  const std::string file(begin, split ? split : begin + size);
-  const std::string data = split ? std::string(split + 1, begin + size) : std::string();
+namespace {
 
-  TCharacterTable table;
-  try {
-    table = ParseCharacterTable(file, "t.tbl");
-  } catch (const TToolError& error) {
-    FUZZ_CHECK(strncmp(error.what(), "t.tbl", 5) == 0);
-    return 0;
-  }
+// Any data reads as UTF-8 that writes back to the very bytes, and as runs
+// that the control code check takes apart.
+void Check(const TCharacterTable& table, const std::string& data) {
   FUZZ_CHECK(!table.Entries.empty());
-
   const std::string shown = DecodeWithTable(table, data);
   for (size_t at = 0; at < shown.size();) {
     char32_t c = 0;
@@ -41,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   std::string bytes, error;
   FUZZ_CHECK(EncodeWithTable(table, shown, &bytes, &error));
   FUZZ_CHECK(bytes == data);
+  std::vector<TEscapeRun> runs;
+  FUZZ_CHECK(EscapeRuns(shown, table, &runs));
+  FUZZ_CHECK(EscapeRunsDiffer(shown, shown, &table).empty());
 
   // The data taken as shown text, as a translator might type anything.
   if (EncodeWithTable(table, data, &bytes, &error)) {
@@ -50,5 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   } else {
     FUZZ_CHECK(!error.empty());
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
+  const char* begin = reinterpret_cast<const char*>(input);
+  const char* split = static_cast<const char*>(memchr(begin, 0, size));
+  const std::string file(begin, split ? split : begin + size);
+  const std::string data = split ? std::string(split + 1, begin + size) : std::string();
+
+  std::vector<TCharacterTable> tables;
+  try {
+    tables = ParseCharacterTables(file, "t.tbl");
+  } catch (const TToolError& error) {
+    FUZZ_CHECK(strncmp(error.what(), "t.tbl", 5) == 0);
+    return 0;
+  }
+  FUZZ_CHECK(!tables.empty());
+  for (const TCharacterTable& table : tables) Check(table, data);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include "base/ToolError.h"
 #include "output/ViewNames.h"
 #include "system/Files.h"
-#include "text/CharacterTable.h"
+#include "jobs/TableFile.h"
 
 void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, const char* viewOption) {
   command->add_option("PLUGIN", options.Plugin, "the plug-in (.tbx)")->required();
@@ -26,7 +26,7 @@ void AddPluginOptions(CLI::App* command, TPluginOptions& options, bool rows, con
 }
 
 void AddTableOption(CLI::App* command, TPluginOptions& options) {
-  command->add_option("--table", options.Table, "a character table (HEX=TEXT lines) in place of the view")
+  command->add_option("--table", options.Table, "a character table (FILE, or FILE#NAME for its table NAME) in place of the view")
       ->type_name("FILE");
 }
 
@@ -40,8 +40,7 @@ void RefuseViewWithTable(const CLI::App* command, const char* viewOption, const 
 void TakeTable(const CLI::App* command, TPluginOptions& options) {
   RefuseViewWithTable(command, "--text", options.Table);
   if (options.Table.empty()) return;
-  options.Style.Table =
-      std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(options.Table), options.Table));
+  options.Style.Table = std::make_shared<const TCharacterTable>(LoadTable(options.Table).Table);
 }
 
 CLI::App* AddPluginCommand(CLI::App& app, const char* name, const char* help, TPluginOptions& options,
@@ -63,7 +62,7 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
   command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
       ->type_name("TABLE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");
-  command->add_option("--table", given.Table, "a character table (HEX=TEXT lines) in place of a view")->type_name("FILE");
+  command->add_option("--table", given.Table, "a character table (FILE, or FILE#NAME for its table NAME) in place of a view")->type_name("FILE");
   command->add_option("--allocator", options.Allocator,
                       "the borlndmm.dll to load (default: the plug-in's folder, else beside tbx.exe)");
   command->add_option("-o", options.Output, "the file to write");

@@ -58,6 +58,7 @@ int RunDump(const TTranslateOptions& options) {
   if (job.Text.Table) {
     header.Table = job.Text.TableName;
     header.TableSha256 = job.TableSha256;
+    header.TableInFile = job.Text.Table->Name;
   } else {
     header.Text = job.Text.View.Name;
   }

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "system/Files.h"
 #include "find/Find.h"
+#include "jobs/TableFile.h"
 #include "plugin/Pieces.h"
 #include "base/ToolError.h"
 #include "base/Numbers.h"
@@ -59,7 +60,7 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   std::string data = ReadWholeFile(find.File);
   TOutputStyle style = options.Style;
   if (!find.Table.empty())
-    style.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(ReadWholeFile(find.Table), find.Table));
+    style.Table = std::make_shared<const TCharacterTable>(LoadTable(find.Table).Table);
   TSession session;
   OpenSession(session, options.Plugin, options.Allocator);
   session.Plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
@@ -96,7 +97,7 @@ TCommand AddFindCommand(CLI::App& app) {
   command->add_option("--min", find.Asked.FewestStrings, "the fewest strings a table leads to (default 6)")
       ->check(CLI::Range(2, INT32_MAX))
       ->needs(tables);
-  command->add_option("--table", find.Table, "a character table (HEX=TEXT) in place of the view");
+  command->add_option("--table", find.Table, "a character table (FILE, or FILE#NAME for its table NAME) in place of the view");
   return {command, [options, command] {
             RefuseViewWithTable(command, "--view", options->Own.Table);
             return RunFind(options->Plugin, options->Own);

@@ -7,6 +7,7 @@
 #include "base/ToolError.h"
 #include "output/ViewNames.h"
 #include "system/Sha256.h"
+#include "TableFile.h"
 #include "translation/EntryReading.h"
 
 uint8_t ParseFill(const std::string& fill) {
@@ -52,9 +53,9 @@ TJobSettings SettingsOf(const TJob& job) {
   if (!job.Table.empty() && !job.Text.empty())
     throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");
   if (!job.Table.empty()) {
-    const std::string table = ReadWholeFile(job.Table);
-    settings.Text.Table = std::make_shared<const TCharacterTable>(ParseCharacterTable(table, job.Table));
-    settings.TableSha256 = Sha256Hex(table);
+    TTableChoice table = LoadTable(job.Table);
+    settings.Text.Table = std::make_shared<const TCharacterTable>(std::move(table.Table));
+    settings.TableSha256 = Sha256Hex(table.Contents);
     settings.Text.TableName = job.Table;
     settings.TextGiven = true;
   } else if (!job.Text.empty()) {
@@ -144,6 +145,11 @@ void TakeDumpHeader(const TDumpHeader& header, const std::string& sha, bool forc
     if (header.TableSha256 != job->TableSha256)
       throw TToolError(dumpName + " was made through a table whose SHA-256 is " + header.TableSha256 + ", and " +
                        job->Text.TableName + "'s is " + job->TableSha256);
+    // One file may hold several tables.
+    auto which = [](const std::string& name) { return name.empty() ? std::string("its first table") : "its table " + name; };
+    if (header.TableInFile != job->Text.Table->Name)
+      throw TToolError(dumpName + " was made through " + which(header.TableInFile) + ", and " + job->Text.TableName +
+                       " is " + which(job->Text.Table->Name));
     return;
   }
   // A dump made before dumps gave the table's SHA-256 names it only.

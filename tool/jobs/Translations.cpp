@@ -120,7 +120,7 @@ void StringsToPlace(THostPlugin& plugin, const TTextCoding& coding, std::string_
     plugin.SetVariables(data.data(), static_cast<int32_t>(data.size()));
     StringAt(plugin, string.Position, &original);
     if (!string.End.empty() && !original.empty()) original.pop_back();
-    const std::string differ = EscapeRunsDiffer(ShowBytes(coding, original), *translations[i]);
+    const std::string differ = EscapeRunsDiffer(ShowBytes(coding, original), *translations[i], coding.Table.get());
     if (!differ.empty()) {
       ++report->ControlCodesDiffer;
       report->Warnings.push_back({string.Position, "control codes", differ});

@@ -76,8 +76,8 @@ void AppendShownOutOfLine(std::string& text, char32_t c, const char* bytes, size
 
 bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::string* error) {
   runs->clear();
-  auto add = [&](bool raw, std::string_view piece) {
-    if (runs->empty() || runs->back().Raw != raw) runs->push_back({raw, {}});
+  auto add = [&](bool raw, std::string_view piece, size_t from) {
+    if (runs->empty() || runs->back().Raw != raw) runs->push_back({raw, {}, from});
     runs->back().Text += piece;
   };
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -85,7 +85,7 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
       // The text up to the next escape, at once.
       size_t end = FindByte(shown, '\\', i);
       if (end == std::string::npos) end = shown.size();
-      add(false, std::string_view(shown).substr(i, end - i));
+      add(false, std::string_view(shown).substr(i, end - i), i);
       i = end - 1;
       continue;
     }
@@ -93,11 +93,12 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
       *error = "a backslash ends the text; write \\\\ for a backslash";
       return false;
     }
+    const size_t from = i;
     char next = shown[++i];
-    if (next == '\\') add(false, "\\");
-    else if (next == 'n') add(false, "\n");
-    else if (next == 'r') add(false, "\r");
-    else if (next == 't') add(false, "\t");
+    if (next == '\\') add(false, "\\", from);
+    else if (next == 'n') add(false, "\n", from);
+    else if (next == 'r') add(false, "\r", from);
+    else if (next == 't') add(false, "\t", from);
     else if (next == 'x') {
       int high = i + 1 < shown.size() ? HexDigitValue(shown[i + 1]) : -1;
       int low = i + 2 < shown.size() ? HexDigitValue(shown[i + 2]) : -1;
@@ -106,7 +107,7 @@ bool SplitShown(const std::string& shown, std::vector<TTextRun>* runs, std::stri
         return false;
       }
       const char byte = static_cast<char>(high * 16 + low);
-      add(true, std::string_view(&byte, 1));
+      add(true, std::string_view(&byte, 1), from);
       i += 2;
     } else {
       *error = std::string("unknown escape \\") + next + "; the escapes are \\\\ \\n \\r \\t \\xNN";

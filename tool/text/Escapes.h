@@ -47,6 +47,7 @@ inline char* PutShown(char* out, char32_t c, const char* bytes, size_t size) {
 struct TTextRun {
   bool Raw;           // true: bytes from \xNN escapes, to be taken as they are
   std::string Text;   // Raw: the bytes; else UTF-8 text with the named escapes resolved
+  size_t Shown = 0;   // where it starts in the shown text
 };
 
 // False, with *error saying why, for a lone backslash, an unknown escape or a

@@ -50,17 +50,52 @@ std::vector<TEscapeRun> EscapeRuns(const std::string& shown) {
     const size_t length = CharacterLength(shown, at);
     const bool escape = IsByteEscape(shown, at, length);
     if (escape) {
-      if (!inRun) runs.push_back({"", character});
+      if (!inRun) runs.push_back({"", character, ""});
       runs.back().Bytes += static_cast<char>(HexDigitValue(shown[at + 2]) * 16 + HexDigitValue(shown[at + 3]));
     }
     inRun = escape;
     at += length;
   }
+  for (TEscapeRun& run : runs) run.Shown = Escaped(run.Bytes);
   return runs;
 }
 
-std::string EscapeRunsDiffer(const std::string& original, const std::string& translation) {
-  const std::vector<TEscapeRun> old = EscapeRuns(original), now = EscapeRuns(translation);
+bool EscapeRuns(const std::string& shown, const TCharacterTable& table, std::vector<TEscapeRun>* runs) {
+  std::vector<TShownToken> tokens;
+  std::string error;
+  if (!ShownTokens(table, shown, &tokens, &error)) return false;
+  const std::vector<size_t> starts = ShownCharacterStarts(shown);
+  auto character = [&](size_t at) {
+    return static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
+  };
+  runs->clear();
+  bool inRun = false;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TShownToken& token = tokens[i];
+    const bool control = token.Entry >= 0 && table.Entries[token.Entry].Kind == TEntryKind::Control;
+    if (token.Entry < 0) {
+      if (!inRun) runs->push_back({"", character(token.Shown), ""});
+      runs->back().Bytes += token.Bytes;
+    } else if (control) {
+      const size_t end = i + 1 < tokens.size() ? tokens[i + 1].Shown : shown.size();
+      runs->push_back({token.Bytes, character(token.Shown), shown.substr(token.Shown, end - token.Shown)});
+    }
+    inRun = token.Entry < 0;
+  }
+  for (TEscapeRun& run : *runs)
+    if (run.Shown.empty()) run.Shown = Escaped(run.Bytes);
+  return true;
+}
+
+std::string EscapeRunsDiffer(const std::string& original, const std::string& translation,
+                             const TCharacterTable* table) {
+  std::vector<TEscapeRun> old, now;
+  if (!table) {
+    old = EscapeRuns(original);
+    now = EscapeRuns(translation);
+  } else if (!EscapeRuns(original, *table, &old) || !EscapeRuns(translation, *table, &now)) {
+    return "";
+  }
   // Each run of the translation stands for the first equal one of the
   // original not yet taken: word order may move control codes.
   std::vector<bool> taken(old.size(), false);
@@ -76,12 +111,12 @@ std::string EscapeRunsDiffer(const std::string& original, const std::string& tra
   if (added.empty() && missing.empty()) return "";
   std::string text;
   if (!missing.empty() && !added.empty())
-    text = "the original's " + Escaped(missing[0]->Bytes) + " (" + At(*missing[0], "original") + ") is " +
-           Escaped(added[0]->Bytes) + " in the translation (" + At(*added[0], "translation") + ")";
+    text = "the original's " + missing[0]->Shown + " (" + At(*missing[0], "original") + ") is " +
+           added[0]->Shown + " in the translation (" + At(*added[0], "translation") + ")";
   else if (!missing.empty())
-    text = "the original's " + Escaped(missing[0]->Bytes) + " (" + At(*missing[0], "original") + ") is missing";
+    text = "the original's " + missing[0]->Shown + " (" + At(*missing[0], "original") + ") is missing";
   else
-    text = "the translation adds " + Escaped(added[0]->Bytes) + " (" + At(*added[0], "translation") +
+    text = "the translation adds " + added[0]->Shown + " (" + At(*added[0], "translation") +
            "), which the original does not have";
   const size_t differ = std::max(missing.size(), added.size());
   if (differ > 1) text += "; " + std::to_string(differ) + " runs of escapes differ";

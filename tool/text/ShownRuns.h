@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "CharacterTable.h"
+
 // Shown text (Escapes.h) as a translator counts it, and its runs of \xNN
 // escapes, which hold a string's control codes. Portable: no Windows.
 
@@ -17,10 +19,17 @@ std::vector<size_t> ShownCharacterStarts(const std::string& shown);
 struct TEscapeRun {
   std::string Bytes;
   size_t Character = 0;
+  std::string Shown;  // as messages show it
 };
 std::vector<TEscapeRun> EscapeRuns(const std::string& shown);
+// Through a table: each of its control codes, with its parameter bytes, is a
+// run of its own, beside the runs of the escapes between them. False where
+// the table does not write `shown`.
+bool EscapeRuns(const std::string& shown, const TCharacterTable& table, std::vector<TEscapeRun>* runs);
 
 // Empty when the translation holds the runs of the original, in any order;
 // else the first difference, in the original's order: a run missing, added
-// or changed, and how many differ in all.
-std::string EscapeRunsDiffer(const std::string& original, const std::string& translation);
+// or changed, and how many differ in all. With a table, as it makes the runs;
+// empty for a translation that it does not write (writing it says why).
+std::string EscapeRunsDiffer(const std::string& original, const std::string& translation,
+                             const TCharacterTable* table = nullptr);

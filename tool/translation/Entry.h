@@ -55,6 +55,7 @@ struct TDumpHeader {
   std::string Text;                     // the text view, when there is no table
   std::string Table;                    // the character table's file
   std::string TableSha256;              // of the table's bytes, which is what names it
+  std::string TableInFile;              // the @NAME of the table in its file; empty: none
   std::string Blocks;                   // where the strings are, as BlocksLine gives them
 
   bool operator==(const TDumpHeader&) const = default;

@@ -64,6 +64,7 @@ std::vector<std::pair<std::string, std::string>> HeaderFields(const TDumpHeader&
   add("Text", header.Text);
   add("Table", header.Table);
   add("Table-SHA256", header.TableSha256);
+  add("Table-Name", header.TableInFile);
   add("Blocks", header.Blocks);
   return fields;
 }
@@ -103,6 +104,8 @@ bool SetHeaderField(TDumpHeader* header, std::string_view name, std::string_view
     header->Text = text;
   } else if (key == "table") {
     header->Table = text;
+  } else if (key == "table-name") {
+    header->TableInFile = text;
   } else if (key == "blocks") {
     header->Blocks = text;
   }

@@ -60,6 +60,30 @@ TEST(CharacterTableTest, LinesThatDoNotParseNameTheirLineAndFault) {
       {"41=A\n20 = A\n", "line 2: the key '20 ' holds a space; write HEX=TEXT"},
       {"41=A\n 20=A\n", "line 2: the key ' 20' holds a space"},
       {"41=A\n\t20=A\n", "line 2: the key '\t20' holds a space"},
+      {"41=A\n!F8=kanji,1\n", "line 2: a table switch (!HEX=NAME,N) is not read"},
+      {"*0A=<br>\n", "line 1: a line break is *HEX alone"},
+      {"41=A\n*\n", "line 2: no hex key: *HEX"},
+      {"*0 A\n", "line 1: the key '0 A' holds a space"},
+      {"/FF=\n", "line 1: the end token FF has no text after '='"},
+      {"/=E\n", "line 1: no hex key: /HEX=TEXT or /HEX"},
+      {"/F\n", "line 1: the key 'F' has an odd number of hex digits"},
+      {"$F0<w>,1\n", "line 1: no '=': a control code is $HEX=LABEL,N"},
+      {"$F0=<w>\n", "line 1: no ',N' after the label"},
+      {"$F0=<w>,\n", "line 1: the count '' of parameter bytes is not a number from 0 to 255"},
+      {"$F0=<w>,256\n", "the count '256'"},
+      {"$F0=<w>,-1\n", "the count '-1'"},
+      {"$F0=,1\n", "line 1: the control code F0 has no label before ','"},
+      {"$FG=<w>,1\n", "line 1: the key 'FG' is not hex"},
+      {"$F0=\xff,1\n", "line 1: the label is not UTF-8"},
+      {"41=A\n/41=<end>\n", "line 2: the key 41 is on line 1 already"},
+      {"$F0=<w>,1\n*F0\n", "line 2: the key F0 is on line 1 already"},
+      {"@\n41=A\n", "line 1: no name after '@'"},
+      {"@a#b\n41=A\n", "line 1: the table name 'a#b' holds '#'"},
+      {"@a \n41=A\n", "line 1: the table name 'a ' has a space at its start or end"},
+      {"@a\n41=A\n\n@a\n41=B\n", "line 4: the table a is on line 1 already"},
+      {"@a\n@b\n41=A\n", "line 1: the table a has no entries"},
+      {"41=A\n@b\n", "line 2: the table b has no entries"},
+      {"41=A\n@b\n41=B\n42\n", "line 4: no '='"},
       {"", "game.tbl: no entries"},
       {"\xEF\xBB\xBF\r\n \t\r\n", "game.tbl: no entries"},
   };
@@ -67,6 +91,150 @@ TEST(CharacterTableTest, LinesThatDoNotParseNameTheirLineAndFault) {
     std::string error = ParseError(c.Contents);
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Contents << "\n  gave: " << error;
   }
+}
+
+// Each kind of line, and each kind next to the others.
+const char* const Kinds =
+    "41=A\n"
+    "42=B\n"
+    "5B=[\n"
+    "/FF=<end>\n"
+    "/FE\n"
+    "*0A\n"
+    "$F0=<wait>,1\n"
+    "$F1=<clear>,0\n"
+    "$F2=<color,x>,2\n";
+
+TEST(CharacterTableTest, EachLineKindIsAnEntryOfItsKind) {
+  const TCharacterTable table = ParseCharacterTable(Kinds, "game.tbl");
+  ASSERT_EQ(table.Entries.size(), 9u);
+  struct {
+    size_t Index;
+    std::string Bytes, Text;
+    TEntryKind Kind;
+    int Parameters;
+    bool Shown;
+    std::string ShownText;
+  } cases[] = {
+      {0, "A", "A", TEntryKind::Character, 0, true, "A"},
+      {3, "\xff", "<end>", TEntryKind::End, 0, true, "<end>"},
+      {4, "\xfe", "", TEntryKind::End, 0, false, ""},
+      {5, "\n", "\n", TEntryKind::LineBreak, 0, true, "\\n"},
+      {6, "\xf0", "<wait>", TEntryKind::Control, 1, true, "<wait>"},
+      {7, "\xf1", "<clear>", TEntryKind::Control, 0, true, "<clear>"},
+      {8, "\xf2", "<color,x>", TEntryKind::Control, 2, true, "<color,x>"},  // the count after the last comma
+  };
+  for (const auto& c : cases) {
+    const TTableEntry& entry = table.Entries[c.Index];
+    EXPECT_EQ(entry.Bytes, c.Bytes) << c.Index;
+    EXPECT_EQ(entry.Text, c.Text) << c.Index;
+    EXPECT_EQ(entry.Kind, c.Kind) << c.Index;
+    EXPECT_EQ(entry.Parameters, c.Parameters) << c.Index;
+    EXPECT_EQ(entry.Shown, c.Shown) << c.Index;
+    EXPECT_EQ(entry.ShownText, c.ShownText) << c.Index;
+    EXPECT_EQ(entry.Line, static_cast<int>(c.Index) + 1);
+  }
+  EXPECT_EQ(table.Name, "");
+}
+
+TEST(CharacterTableTest, LineKindsReadAsTheirTextAndBack) {
+  const TCharacterTable table = ParseCharacterTable(Kinds, "game.tbl");
+  struct {
+    std::string Bytes, Shown;
+  } cases[] = {
+      {"AB\xff", "AB<end>"},
+      {"A\xfe", "A\\xfe"},                     // an end token without text
+      {"A\nB\n\n", "A\\nB\\n\\n"},
+      {"\xf0\x05" "A", "<wait>[\\x05]A"},
+      {"\xf0\xff", "<wait>[\\xff]"},           // a parameter that is a key of its own stays a parameter
+      {"\xf0", "\\xf0"},                        // its parameter cut by the end
+      {"\xf2\x01", "\\xf2\\x01"},
+      {"\xf1\xf2\x01\x02[", "<clear><color,x>[\\x01\\x02]["},
+      {"[\xf0[[", "[<wait>[\\x5b]["},
+      {"\xf0\x01\xf0\x02", "<wait>[\\x01]<wait>[\\x02]"},
+      {"\xf0\x01\x99\xf1", "<wait>[\\x01]\\x99<clear>"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = DecodeWithTable(table, c.Bytes);
+    EXPECT_EQ(shown, c.Shown) << c.Shown;
+    std::string error;
+    EXPECT_EQ(Encoded(table, shown, &error), c.Bytes) << shown << ": " << error;
+  }
+}
+
+TEST(CharacterTableTest, ControlCodesWriteTheirParametersFromTheBracket) {
+  const TCharacterTable table = ParseCharacterTable(Kinds, "game.tbl");
+  struct {
+    std::string Shown, Bytes, Error;
+  } cases[] = {
+      {"<wait>[\\x05]", "\xf0\x05", ""},
+      {"A<wait>[\\x05][", "A\xf0\x05[", ""},
+      {"<clear>[", "\xf1[", ""},
+      {"\\n<end>", "\n\xff", ""},
+      {"<color,x>[\\x01\\x02]", "\xf2\x01\x02", ""},
+      {"<wait>", "", "the control code <wait> takes 1 parameter byte: write <wait>[\\xNN]"},
+      {"<wait>A", "", "takes 1 parameter byte"},
+      {"<wait>[]", "", "takes 1 parameter byte"},
+      {"<wait>[\\x05", "", "takes 1 parameter byte"},
+      {"<wait>[\\x05\\x06]", "", "takes 1 parameter byte"},
+      {"<wait>[\\x05]\\x06]", "", "no entry of the table writes ']'"},
+      {"<color,x>[\\x01]", "", "takes 2 parameter bytes: write <color,x>[\\xNN\\xNN]"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(Encoded(table, c.Shown, &error), c.Bytes) << c.Shown;
+    if (c.Error.empty()) EXPECT_EQ(error, "") << c.Shown;
+    else EXPECT_NE(error.find(c.Error), std::string::npos) << c.Shown << "\n  gave: " << error;
+  }
+}
+
+// A label that a longer text of the table starts would not write back: its
+// bytes show as escapes, as an entry's do.
+TEST(CharacterTableTest, LabelsThatWouldWriteAnotherTextShowAsBytes) {
+  const TCharacterTable table =
+      ParseCharacterTable("61=a\n$F1=b,0\n63=ab\n$F0=<w>,1\n60=<w>[\n5B=[\n3E=>\n$F2=>,0\n", "game.tbl");
+  struct {
+    std::string Bytes, Shown;
+  } cases[] = {
+      {"a\xf1", "\\x61b"},              // "a" runs on into the label to make "ab"
+      {"\xf0\x05", "\\xf0\\x05"},      // "<w>[" is a text of its own
+      {"`", "<w>["},
+      {"\xf2[", "\\xf2["},                // the label ">" is the text of an entry before it
+  };
+  for (const auto& c : cases) {
+    const std::string shown = DecodeWithTable(table, c.Bytes);
+    EXPECT_EQ(shown, c.Shown) << c.Shown;
+    std::string error;
+    EXPECT_EQ(Encoded(table, shown, &error), c.Bytes) << shown << ": " << error;
+  }
+}
+
+TEST(CharacterTableTest, AFileHoldsTablesByName) {
+  const std::vector<TCharacterTable> tables = ParseCharacterTables(
+      "41=A\n"
+      "@menu\r\n"
+      "41=a\n"
+      "$F0=<w>,1\n"
+      "\n"
+      "@kana\n"
+      "41=\xe3\x81\x82\n",
+      "game.tbl");
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].Name, "");
+  EXPECT_EQ(tables[1].Name, "menu");
+  EXPECT_EQ(tables[1].Line, 2);
+  EXPECT_EQ(tables[2].Name, "kana");
+  EXPECT_EQ(tables[2].Line, 6);
+  ASSERT_EQ(tables[1].Entries.size(), 2u);
+  EXPECT_EQ(tables[1].Entries[1].Line, 4);
+  EXPECT_EQ(DecodeWithTable(tables[0], "A"), "A");
+  EXPECT_EQ(DecodeWithTable(tables[1], "A\xf0\x01"), "a<w>[\\x01]");
+  EXPECT_EQ(DecodeWithTable(tables[2], "AB"), "\xe3\x81\x82\\x42");
+  // A file that names its first table.
+  const std::vector<TCharacterTable> named = ParseCharacterTables("\n@main\n41=A\n", "game.tbl");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].Name, "main");
+  EXPECT_EQ(ParseCharacterTable("@main\n41=A\n@b\n41=B\n", "game.tbl").Name, "main");
 }
 
 TEST(CharacterTableTest, EntriesKeepTheirTextAsWritten) {
@@ -148,6 +316,9 @@ TEST(CharacterTableTest, AnyBytesReadBackThroughAnyTable) {
       Tricky,
       "00=a\n0000=aa\n01=aaa\n02=b\n0102=ab\n03=ba\n",
       "8140=\xe3\x80\x80\n82A0=\xe3\x81\x82\n82A2=\xe3\x81\x84\n81=x\n4081=\xe3\x81\x82x\n0A=<br>\n0A0A=<br><br>\n",
+      Kinds,
+      // Labels, line breaks and end tokens that meet texts and each other.
+      "$00=[,1\n5B=[\n5D=]\n$01=a,0\n61=a\n$02=]a,2\n*0A\n*0D\n0A0A=\\n\n/FF\n/FE=]\n$5D00=x,0\n78=x[\n",
   };
   uint32_t state = 0x9E3779B9;
   for (const char* text : tables) {

@@ -2,6 +2,7 @@
 // between an original and its translation.
 #include <gtest/gtest.h>
 
+#include "tool/base/ToolError.h"
 #include "tool/text/ShownRuns.h"
 
 namespace {
@@ -55,6 +56,49 @@ TEST(ShownRunsTest, TheFirstDifferenceIsNamedWhereRunsAreMissingAddedOrChanged) 
     else EXPECT_NE(says.find(c.Says), std::string::npos) << c.Translation << "\n  gave: " << says;
   }
   EXPECT_EQ(EscapeRunsDiffer("no codes", "keine"), "");
+}
+
+// Through a table, a control code with its parameters is one run, however
+// the escapes beside it run.
+TEST(ShownRunsTest, ATablesControlCodesAreRunsOfTheirOwn) {
+  const TCharacterTable table = ParseCharacterTable("41=A\n42=B\n$F0=<wait>,1\n$F1=<clear>,0\n", "game.tbl");
+  std::vector<TEscapeRun> runs;
+  ASSERT_TRUE(EscapeRuns("A<wait>[\\x05]\\x99\\x98<clear>B", table, &runs));
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].Bytes, "\xf0\x05");
+  EXPECT_EQ(runs[0].Character, 1u);
+  EXPECT_EQ(runs[0].Shown, "<wait>[\\x05]");
+  EXPECT_EQ(runs[1].Bytes, "\x99\x98");
+  EXPECT_EQ(runs[1].Character, 10u);
+  EXPECT_EQ(runs[1].Shown, "\\x99\\x98");
+  EXPECT_EQ(runs[2].Bytes, "\xf1");
+  EXPECT_EQ(runs[2].Character, 12u);
+  EXPECT_EQ(runs[2].Shown, "<clear>");
+  EXPECT_FALSE(EscapeRuns("A<wait>", table, &runs)) << "no parameter";
+
+  const std::string original = "A<wait>[\\x05]B<clear>";
+  struct {
+    std::string Translation, Says;  // Says empty: no difference
+  } cases[] = {
+      {"B<clear>A<wait>[\\x05]", ""},
+      {"A\\xf0\\x05B<clear>", ""},  // the same bytes, as escapes
+      {"A<wait>[\\x06]B<clear>",
+       "the original's <wait>[\\x05] (at character 2 of the original) is <wait>[\\x06] in the translation (at "
+       "character 2 of the translation)"},
+      {"AB<clear>", "the original's <wait>[\\x05] (at character 2 of the original) is missing"},
+      {"A<wait>[\\x05]B<clear><clear>",
+       "the translation adds <clear> (at character 19 of the translation), which the original does not have"},
+      {"A<wait>[\\x05]\\x05B<clear>", "the translation adds \\x05 (at character 11 of the translation), which the original does not have"},
+      {"A<wait>", ""},  // the table does not write it: writing says why
+  };
+  for (const auto& c : cases) {
+    const std::string says = EscapeRunsDiffer(original, c.Translation, &table);
+    EXPECT_EQ(says, c.Says) << c.Translation;
+  }
+  // Without the table, the label is text and only the escapes count.
+  EXPECT_EQ(EscapeRunsDiffer(original, "A<wait>[\\x06]B<clear>"),
+            "the original's \\x05 (at character 9 of the original) is \\x06 in the translation (at character 9 of "
+            "the translation)");
 }
 
 }  // namespace
