@@ -21,6 +21,7 @@ struct TFindOptions {
   std::vector<std::string> PointersTo;  // --pointers-to positions
   std::optional<int> Size;              // and the pointers' layout
   std::string Order, Base;
+  std::string Output;                   // -o: the places found as a pointer list
   bool Tables = false;
   std::string Table;  // --table: a character table in place of the view
   bool All = false;   // --text: every position, tails and strings that do not write back too; --tables: every candidate
@@ -71,7 +72,7 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
     asked.All = find.All;
     return FindTablesIn(context, asked);
   }
-  return FindPointers(context, layout, positions);
+  return FindPointers(context, layout, positions, find.Output);
 }
 
 }  // namespace
@@ -90,6 +91,9 @@ TCommand AddFindCommand(CLI::App& app) {
   command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
   command->add_option("--order", find.Order, "le or be")->needs(pointersTo);
   command->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
+      ->needs(pointersTo);
+  command->add_option("-o", find.Output, "--pointers-to: the places found as a --pointer-list file too")
+      ->type_name("FILE")
       ->needs(pointersTo);
   CLI::Option* tables = command->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers forms");
   command->add_option("--max", find.Asked.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))

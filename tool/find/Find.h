@@ -35,4 +35,7 @@ struct TTablesAsked {
 };
 
 int FindTablesIn(const TFindContext& context, const TTablesAsked& asked);
-int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions);
+// With `output`, the places found are written there too, as a pointer list
+// (PointerList.h) that dump and insert take; nothing when none is found.
+int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions,
+                 const std::string& output);

@@ -11,6 +11,7 @@ struct TJob {
   std::vector<std::string> Walk;      // A..B
   std::vector<std::string> At;        // positions, or @FILE
   std::vector<std::string> Pointers;  // START,COUNT|..END,SIZE,ORDER[,STEP][,BASE|base=...|map=...]
+  std::vector<std::string> PointerList;  // files of pointers one by one (PointerList.h)
   std::string Text;                   // the text view; a job gives it or Table
   std::string Table;                  // the character table's file
   std::string Fill;                   // the fill byte in hex
@@ -33,6 +34,6 @@ std::string JobJson(const TJob& job);
 void TakePathsFromJobFolder(TJob* job, const std::string& jobPath);
 
 // The job under the command line: what `given` holds replaces the job's. The
-// blocks (walk, at, pointers) go together, and so do the text view and table:
+// blocks (walk, at, pointers, pointer lists) go together, and so do the text view and table:
 // the command line's replace all of the job's.
 TJob MergeJob(const TJob& job, const TJob& given);

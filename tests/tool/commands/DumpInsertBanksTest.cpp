@@ -1,7 +1,7 @@
-// dump and insert through banked pointer tables, in Wine as a user runs them:
-// untranslated, the file comes back byte for byte; a string behind the
-// table's own bank moves only inside that bank, one behind a bank byte to any
-// bank, its bank byte rewritten.
+// dump and insert through banked pointer tables and lists of pointers, in
+// Wine as a user runs them: untranslated, the file comes back byte for byte; a
+// string behind the table's own bank moves only inside that bank, one behind a
+// bank byte to any bank, its bank byte rewritten.
 #include <gtest/gtest.h>
 
 #include "tests/support/Bytes.h"
@@ -123,6 +123,56 @@ TEST(DumpInsertBanksTest, AStringMovesOnlyWhereItsPointersReach) {
   expected.replace(0x380, 11, "Much later\xff");
   expected.replace(0x118, 3, Hex("70 80 03"));
   EXPECT_EQ(ToHex(banked.Work.Read(L"out.bin")), ToHex(expected));
+}
+
+// Scattered pointers, from a list whose name is not ASCII.
+TEST(DumpInsertBanksTest, APointerListIsReadAndRewrittenPointerByPointer) {
+  TBanked banked;
+  const std::wstring list = banked.Work.Write(L"zeiger-\u00fc-\u6307\u9488.txt",
+                                              "# scattered pointers of the bank file\r\n"
+                                              "0x110 2 le map=table-bank:0x100:0x8000:0x10   # Yes\r\n"
+                                              "0x11b 2 le map=bank-byte:2:0x100:0x8000:0x10  # Yes again\r\n"
+                                              "\r\n"
+                                              "0x118 2 le map=bank-byte:2:0x100:0x8000:0x10  # Later\r\n"
+                                              "0x112 2 le map=table-bank:0x100:0x8000:0x10   # No\r\n");
+  TToolRun dump = banked.Run(L"dump", {L"--pointer-list", list, L"--text", L"latin1", L"-o",
+                                       banked.Work.Path(L"strings.po"), L"--json"});
+  ASSERT_EQ(dump.ExitCode, 0u) << dump.Err;
+  EXPECT_EQ(dump.JsonLines().at(0)["strings"], 3);
+  EXPECT_EQ(dump.JsonLines().at(0)["shared"], 1);
+  const TDump entries = banked.Dump(L"strings.po");
+  ASSERT_EQ(entries.Entries.size(), 3u);
+  EXPECT_EQ(entries.Entries[0].Position, 0x120);
+  EXPECT_EQ(entries.Entries[0].Pointers.size(), 2u);
+  EXPECT_EQ(entries.Entries[1].Position, 0x124);
+  EXPECT_EQ(entries.Entries[2].Position, 0x250);
+  EXPECT_EQ(entries.Header.Blocks,
+            "--pointers 0x110,1,2,le,2,map=table-bank:0x100:0x8000:0x10 "
+            "--pointers 0x11b,1,2,le,2,map=bank-byte:0x2:0x100:0x8000:0x10 "
+            "--pointers 0x118,1,2,le,2,map=bank-byte:0x2:0x100:0x8000:0x10 "
+            "--pointers 0x112,1,2,le,2,map=table-bank:0x100:0x8000:0x10");
+
+  // Untranslated, through the dump's header: the file back byte for byte.
+  const std::wstring out = banked.Work.Path(L"out.bin");
+  TToolRun same = banked.Run(L"insert", {banked.Work.Path(L"strings.po"), L"-o", out});
+  ASSERT_EQ(same.ExitCode, 0u) << same.Err;
+  EXPECT_EQ(ToHex(banked.Work.Read(L"out.bin")), ToHex(banked.Data));
+
+  // "Later" to bank 3 through the list: 70 80 03 as its table's form would write it.
+  TToolRun moved = banked.Run(L"insert", {L"--pointer-list", list, banked.Translated({{0x250, "Much later"}}), L"-o",
+                                          out, L"--space", L"0x380..0x3a0"});
+  ASSERT_EQ(moved.ExitCode, 0u) << moved.Err;
+  std::string expected = banked.Data;
+  expected.replace(0x380, 11, "Much later\xff");
+  expected.replace(0x118, 3, Hex("70 80 03"));
+  EXPECT_EQ(ToHex(banked.Work.Read(L"out.bin")), ToHex(expected));
+
+  // A bad line names the file and the line, and nothing is written.
+  const std::wstring bad = banked.Work.Write(L"schlecht-\u00fc.txt", "0x110 2 le\n0x114 2 sideways\n");
+  TToolRun refused = banked.Run(L"dump", {L"--pointer-list", bad, L"-o", banked.Work.Path(L"bad.po")});
+  EXPECT_EQ(refused.ExitCode, 2u);
+  EXPECT_NE(refused.Err.find(Utf8(bad) + " line 2: ORDER 'sideways' is not le or be"), std::string::npos) << refused.Err;
+  EXPECT_FALSE(banked.Work.Exists(L"bad.po"));
 }
 
 }  // namespace

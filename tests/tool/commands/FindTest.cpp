@@ -8,6 +8,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/BadInputLine.h"
+#include "host/WideText.h"
 #include "tool/translation/Blocks.h"
 
 using nlohmann::json;
@@ -250,6 +251,39 @@ TEST(FindTest, ReadableRowsAndSummaries) {
             "2 places hold a pointer to the position\n");
 }
 
+// The places found, as a pointer list that dump reads again.
+TEST(FindTest, PointersFoundGoToAPointerListThatDumpTakes) {
+  TWorkFolder work;
+  const TFixture fixture = Fixture({"MessageScan", L"latin1", TFormat::Zero});
+  const std::wstring data = work.Write(L"game.bin", fixture.Data);
+  const std::wstring plugin = PluginFile("MessageScan");
+  const std::wstring list = work.Path(L"zeiger-\u00e4-\u6307.txt");
+  TToolRun run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order", L"le",
+                          L"--base", L"0x10", L"-o", list});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_NE(run.Out.find("2 places hold a pointer to the position; wrote them to " + Utf8(list)), std::string::npos)
+      << run.Out;
+  // The table's pointers 1 and 7, at 0x10 + 2 and 0x10 + 14, hold 0x2b − 0x10 = 0x1b.
+  EXPECT_EQ(work.Read(L"zeiger-\u00e4-\u6307.txt"),
+            "# found by tbx find --pointers-to; PLACE SIZE ORDER [BASE|base=...|map=...], # the position\n"
+            "0x12 2 le 0x10  # 0x2b\n"
+            "0x1e 2 le 0x10  # 0x2b\n");
+  run = RunTool({L"dump", plugin, data, L"--pointer-list", list, L"-o", work.Path(L"strings.po"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().at(0)["strings"], 1);
+  EXPECT_EQ(run.JsonLines().at(0)["pointers"], 2);
+
+  // None found: no file, and the summary says so.
+  run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x7000", L"--size", L"2", L"--order", L"le", L"-o",
+                 work.Path(L"none.txt"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().back(), json({{"found", 0}}));
+  EXPECT_FALSE(work.Exists(L"none.txt"));
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order",
+                                   L"le", L"--base", L"0x10", L"-o", work.Path(L"no folder\\list.txt")}),
+                          "no folder");
+}
+
 // The bytes 10 to 13 of a game's own encoding, read through its table.
 TEST(FindTest, TextThroughACharacterTable) {
   TWorkFolder work;
@@ -284,6 +318,7 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
       {{L"--pointers-to", L"0x2a", L"--size", L"2", L"--order", L"le", L"--base", L"0x100000000"}, "bad --base"},
       {{L"--pointers-to", L"twelve", L"--size", L"2", L"--order", L"le"}, "bad position 'twelve'"},
       {{L"--size", L"2"}, "--size requires --pointers-to"},
+      {{L"--tables", L"-o", L"list.txt"}, "-o requires --pointers-to"},
       {{L"--tables", L"--max", L"0"}, "--max"},
       {{L"--tables", L"--min", L"1"}, "--min"},
       {{L"--min", L"6"}, "--min requires --tables"},
