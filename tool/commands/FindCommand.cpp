@@ -11,6 +11,7 @@
 #include "plugin/Pieces.h"
 #include "base/ToolError.h"
 #include "base/Numbers.h"
+#include "translation/MapForms.h"
 #include "translation/PointerSearch.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct TFindOptions {
   std::optional<std::string> Text;      // --text: shown text to look for
   std::vector<std::string> PointersTo;  // --pointers-to positions
   std::optional<int> Size;              // and the pointers' layout
-  std::string Order, Base;
+  std::string Order, Base, Map;
   std::string Output;                   // -o: the places found as a pointer list
   bool Tables = false;
   std::string Table;  // --table: a character table in place of the view
@@ -36,7 +37,7 @@ int64_t ParseBase(const std::string& text) {
   return base;
 }
 
-// --size, --order and --base as a table's layout.
+// --size, --order and --base or --map as a table's layout.
 TPointerTable PointerLayout(const TFindOptions& find) {
   if (!find.Size || find.Order.empty()) throw TToolError("--pointers-to needs --size N (1 to 4) and --order le or be");
   TPointerTable table;
@@ -44,7 +45,19 @@ TPointerTable PointerLayout(const TFindOptions& find) {
   if (table.Size < 1 || table.Size > 4) throw TToolError("bad --size " + std::to_string(table.Size) + ": 1 to 4 bytes");
   if (!ParseByteOrder(find.Order, &table.BigEndian))
     throw TToolError("bad --order '" + find.Order + "': le or be (little or big endian)");
-  table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
+  if (!find.Base.empty() && !find.Map.empty())
+    throw TToolError("--base " + find.Base + " and --map " + find.Map + " are both given; a pointer's value takes one");
+  std::string error;
+  if (find.Base == "here" || find.Base == "table" || find.Base == "after") {
+    ParseMapPart("base=" + find.Base, &table, &error);
+  } else if (!find.Map.empty()) {
+    if (!ParseMapPart("map=" + find.Map, &table, &error)) throw TToolError("bad --map '" + find.Map + "': " + error);
+  } else {
+    table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
+  }
+  table.Start = table.Map.Header;  // each place is a table of its own: those in a header are in no bank
+  const std::string problem = MapProblem(table);
+  if (!problem.empty()) throw TToolError("bad --map '" + find.Map + "' for --size " + std::to_string(table.Size) + ": " + problem);
   return table;
 }
 
@@ -90,7 +103,13 @@ TCommand AddFindCommand(CLI::App& app) {
   CLI::Option* pointersTo = command->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
   command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
   command->add_option("--order", find.Order, "le or be")->needs(pointersTo);
-  command->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
+  command->add_option("--base", find.Base,
+                      "a pointer's value plus BASE is its position (default 0); here, table or after: from the place")
+      ->needs(pointersTo);
+  command->add_option("--map", find.Map,
+                      "a pointer's value through a map: table-bank:SIZE:WINDOW[:HEADER], "
+                      "bank-byte:AT:SIZE:WINDOW[:HEADER], bank32k[:HEADER], flat4m[:HEADER]")
+      ->type_name("NAME[:PARAMS]")
       ->needs(pointersTo);
   command->add_option("-o", find.Output, "--pointers-to: the places found as a --pointer-list file too")
       ->type_name("FILE")

@@ -16,7 +16,9 @@ std::vector<TPointerPlace> FindPointersTo(const std::string& data, const std::ve
   one.Start = 0;
   const TRange bytes = TableBytes(one);
   const int64_t size = static_cast<int64_t>(data.size());
-  for (int64_t place = -bytes.Begin; place + bytes.End <= size; ++place) {
+  // A place in the header is in no bank of its own.
+  const int64_t first = std::max(-bytes.Begin, one.Map.Kind == TMapKind::TableBank ? one.Map.Header : 0);
+  for (int64_t place = first; place + bytes.End <= size; ++place) {
     one.Start = place;
     const uint32_t value = LoadPointer(one, data.data(), place);
     int64_t target = 0;

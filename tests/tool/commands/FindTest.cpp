@@ -284,6 +284,54 @@ TEST(FindTest, PointersFoundGoToAPointerListThatDumpTakes) {
                           "no folder");
 }
 
+// Banked pointers: 16 bytes of header, banks of 0x100 at 0x8000. The bytes
+// 40 80 in bank 1 lead to 0x10 + 0x100 + 0x40 = 0x150; in bank 0 to 0x50.
+TEST(FindTest, PointersThroughAMapAndTheListThatKeepsIt) {
+  TWorkFolder work;
+  std::string bytes(0x220, '\0');
+  bytes.replace(0x20, 2, Hex("40 80"));
+  bytes.replace(0x120, 2, Hex("40 80"));
+  bytes.replace(0x150, 5, "Bank\0");
+  bytes.replace(0x180, 2, Hex("30 00"));  // from here: 0x180 + 0x30 = 0x1b0
+  bytes.replace(0x1b0, 5, "Here\0");
+  const std::wstring data = work.Write(L"banks.bin", bytes);
+  const std::wstring plugin = PluginFile("MessageScan");
+  const std::wstring list = work.Path(L"liste-\u00fc.txt");
+  TToolRun run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x150", L"--size", L"2", L"--order", L"le",
+                          L"--map", L"table-bank:0x100:0x8000:0x10", L"-o", list});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out,
+            "0x00000120        288  -> 0x00000150        336  value 0x8040\n"
+            "1 place holds a pointer to the position; wrote them to " + Utf8(list) + "\n");
+  EXPECT_EQ(work.Read(L"liste-\u00fc.txt"),
+            "# found by tbx find --pointers-to; PLACE SIZE ORDER [BASE|base=...|map=...], # the position\n"
+            "0x120 2 le map=table-bank:0x100:0x8000:0x10  # 0x150\n");
+  run = RunTool({L"dump", plugin, data, L"--pointer-list", list, L"-o", work.Path(L"strings.po"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().at(0)["strings"], 1);
+
+  run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x1b0", L"--size", L"2", L"--order", L"le", L"--base",
+                 L"here", L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  const std::vector<json> rows = run.JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << run.Out;
+  EXPECT_EQ(rows[0]["place"], 0x180);
+  EXPECT_EQ(rows[0]["value"], 0x30);
+
+  const TBadArguments bad[] = {
+      {{L"--map", L"bank32k"}, "a 24-bit address needs SIZE 3 or 4, not 2"},
+      {{L"--map", L"lorom"}, "bad --map 'lorom': map 'lorom' is not table-bank, bank-byte, bank32k or flat4m"},
+      {{L"--map", L"bank32k", L"--base", L"0x10"}, "--base 0x10 and --map bank32k are both given"},
+  };
+  for (const TBadArguments& c : bad) {
+    std::vector<std::wstring> arguments = {L"find", plugin, data, L"--pointers-to", L"0x150", L"--size", L"2",
+                                           L"--order", L"le"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    SCOPED_TRACE(c.Says);
+    ExpectOneLineOfBadInput(RunTool(arguments), c.Says);
+  }
+}
+
 // The bytes 10 to 13 of a game's own encoding, read through its table.
 TEST(FindTest, TextThroughACharacterTable) {
   TWorkFolder work;
