@@ -1,8 +1,8 @@
 // The block and space forms from the fuzzer's bytes, and a table's pointers
 // read from and written to data, through each map.
 //
-// Input: a byte that picks the form (walk, at list, pointers, space), the form
-// text, a 0 byte, then the data. A form that parses must print as a form that
+// Input: a byte that picks the form (walk, at list, pointers, space, pointer
+// list), the form text, a 0 byte, then the data. A form that parses must print as a form that
 // parses to the same; a table's pointers must read back what is written.
 #include <stdint.h>
 #include <string.h>
@@ -10,6 +10,7 @@
 #include "../tool/base/ToolError.h"
 #include "../tool/translation/Blocks.h"
 #include "../tool/translation/Packing.h"
+#include "../tool/translation/PointerList.h"
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   const std::string data = split ? std::string(split + 1, end) : std::string();
   const int64_t dataSize = static_cast<int64_t>(data.size());
   try {
-    switch (input[0] % 4) {
+    switch (input[0] % 5) {
       case 0: {
         const TBlock block = ParseWalk(form, "--walk");
         FUZZ_CHECK(block.Range.Begin < block.Range.End);
@@ -110,6 +111,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         if (bytes.Begin >= 0 && bytes.End <= dataSize) CheckTable(table, data);
         CheckBlocks({block}, dataSize);
         FUZZ_CHECK(bytes.Begin >= 0 && bytes.End <= dataSize);
+        break;
+      }
+      case 4: {
+        // A pointer list: each line a table of one, which its line and its
+        // --pointers form give again.
+        const std::vector<TBlock> blocks = ParsePointerList(form, "list.txt", "--pointers");
+        FUZZ_CHECK(!blocks.empty());
+        for (const TBlock& block : blocks) {
+          const TPointerTable& table = block.Table;
+          FUZZ_CHECK(table.Count == 1 && table.Step == table.Size);
+          FUZZ_CHECK(Same(ParsePointers(PointersOption(table), "--pointers").Table, table));
+          FUZZ_CHECK(Same(ParsePointerList(PointerListLine(table), "again.txt", "--pointers").at(0).Table, table));
+          const TRange bytes = TableBytes(table);
+          if (bytes.Begin >= 0 && bytes.End <= dataSize) CheckTable(table, data);
+        }
+        CheckBlocks(blocks, dataSize);
         break;
       }
       case 3: {
