@@ -32,6 +32,7 @@ struct TTablesAsked {
   int64_t Most = 20;          // rows to show
   int64_t FewestStrings = 6;  // a table leads to at least this many strings
   bool All = false;           // the candidates below the threshold too
+  std::vector<TAddressMap> Maps;  // read the values through these, no base sought (TTableSearch)
 };
 
 int FindTablesIn(const TFindContext& context, const TTablesAsked& asked);

@@ -332,6 +332,38 @@ TEST(FindTest, PointersThroughAMapAndTheListThatKeepsIt) {
   }
 }
 
+// find --tables through the maps given: a table of 2-byte pointers in bank 1
+// of banks of 0x1000 at 0x8000 behind 16 bytes, to eight messages from 0x1800:
+// 0x1800 reads 0x1800 − 0x10 − 0x1000 + 0x8000 = 0x87f0.
+TEST(FindTest, TablesThroughTheMapsGiven) {
+  TWorkFolder work;
+  std::string bytes(0x3010, '\0');
+  int64_t at = 0x1800;
+  for (int i = 0; i < 8; ++i) {
+    const int64_t value = at - 0x10 - 0x1000 + 0x8000;
+    bytes[0x1100 + 2 * i] = static_cast<char>(value & 0xFF);
+    bytes[0x1100 + 2 * i + 1] = static_cast<char>(value >> 8);
+    const std::string text = std::string(Texts[i]) + '\0';
+    bytes.replace(static_cast<size_t>(at), text.size(), text);
+    at += static_cast<int64_t>(text.size());
+  }
+  const std::wstring data = work.Write(L"banks.bin", bytes);
+  const std::wstring plugin = PluginFile("MessageScan");
+  TToolRun run = RunTool({L"find", plugin, data, L"--tables", L"--map", L"bank32k", L"--map",
+                          L"table-bank:0x1000:0x8000:0x10"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out.rfind("--pointers 0x1100,8,2,le,2,map=table-bank:0x1000:0x8000:0x10  8 of 8 pointers lead to 8 "
+                          "strings, 8 exact, in order;", 0),
+            0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find("the first at 0x1800 |Hello\\x00|\n1 candidate table\n"), std::string::npos) << run.Out;
+  // A bank byte is no part of a table's values.
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--tables", L"--map", L"bank-byte:2:0x1000:0x8000"}),
+                          "--tables reads table-bank, bank32k or flat4m");
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--text", L"Hello", L"--map", L"bank32k"}),
+                          "--map goes with --pointers-to or --tables");
+}
+
 // The bytes 10 to 13 of a game's own encoding, read through its table.
 TEST(FindTest, TextThroughACharacterTable) {
   TWorkFolder work;
