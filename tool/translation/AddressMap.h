@@ -7,6 +7,7 @@
 // a base, the pointer's own place, or a bank seen through a window. Plain
 // data; the functions below are the one rule that reading, writing, placing
 // and searching share. Portable: no Windows.
+// The kinds up to FromAfter add a base to the value; the others are banked.
 enum class TMapKind {
   Plus,       // value + Base
   FromHere,   // value + the pointer's place
