@@ -59,8 +59,11 @@ CLI::App* AddTranslateCommand(CLI::App& app, const char* name, const char* help,
       ->type_name("A..B")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--at", given.At, "the strings at these positions, or at those listed in a file (@FILE)")
       ->type_name("POS");
-  command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]")
+  command->add_option("--pointers", given.Pointers, "a pointer table: START,COUNT|..END,SIZE,ORDER[,STEP][,BASE|base=here|table|after|map=NAME:...]")
       ->type_name("TABLE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  command->add_option("--pointer-list", given.PointerList,
+                      "pointers one by one: a file of PLACE SIZE ORDER [BASE|base=...|map=...] lines")
+      ->type_name("FILE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
   command->add_option("--text", given.Text, std::string("the text view: ") + ViewNamesHelp)->type_name("VIEW");
   command->add_option("--table", given.Table, "a character table (FILE, or FILE#NAME for its table NAME) in place of a view")->type_name("FILE");
   command->add_option("--allocator", options.Allocator,

@@ -11,6 +11,7 @@
 #include "plugin/Pieces.h"
 #include "base/ToolError.h"
 #include "base/Numbers.h"
+#include "translation/MapForms.h"
 #include "translation/PointerSearch.h"
 
 namespace {
@@ -21,6 +22,8 @@ struct TFindOptions {
   std::vector<std::string> PointersTo;  // --pointers-to positions
   std::optional<int> Size;              // and the pointers' layout
   std::string Order, Base;
+  std::vector<std::string> Maps;        // --map: for --pointers-to one, for --tables each tried
+  std::string Output;                   // -o: the places found as a pointer list
   bool Tables = false;
   std::string Table;  // --table: a character table in place of the view
   bool All = false;   // --text: every position, tails and strings that do not write back too; --tables: every candidate
@@ -35,7 +38,26 @@ int64_t ParseBase(const std::string& text) {
   return base;
 }
 
-// --size, --order and --base as a table's layout.
+// --map NAME[:PARAMS] into *table; throws TToolError for a bad one.
+void ParseMapOption(const std::string& map, TPointerTable* table) {
+  std::string error;
+  if (!ParseMapPart("map=" + map, table, &error)) throw TToolError("bad --map '" + map + "': " + error);
+}
+
+// The maps that --tables tries.
+std::vector<TAddressMap> TableMaps(const TFindOptions& find) {
+  std::vector<TAddressMap> maps;
+  for (const std::string& map : find.Maps) {
+    TPointerTable table;
+    ParseMapOption(map, &table);
+    if (table.Map.Kind == TMapKind::BankByte)
+      throw TToolError("--tables --map " + map + ": --tables reads table-bank, bank32k or flat4m, no bank bytes");
+    maps.push_back(table.Map);
+  }
+  return maps;
+}
+
+// --size, --order and --base or --map as a table's layout.
 TPointerTable PointerLayout(const TFindOptions& find) {
   if (!find.Size || find.Order.empty()) throw TToolError("--pointers-to needs --size N (1 to 4) and --order le or be");
   TPointerTable table;
@@ -43,7 +65,21 @@ TPointerTable PointerLayout(const TFindOptions& find) {
   if (table.Size < 1 || table.Size > 4) throw TToolError("bad --size " + std::to_string(table.Size) + ": 1 to 4 bytes");
   if (!ParseByteOrder(find.Order, &table.BigEndian))
     throw TToolError("bad --order '" + find.Order + "': le or be (little or big endian)");
-  table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
+  if (find.Maps.size() > 1) throw TToolError("--pointers-to reads through one --map, not " + std::to_string(find.Maps.size()));
+  const std::string map = find.Maps.empty() ? "" : find.Maps[0];
+  if (!find.Base.empty() && !map.empty())
+    throw TToolError("--base " + find.Base + " and --map " + map + " are both given; a pointer's value takes one");
+  std::string error;
+  if (find.Base == "here" || find.Base == "table" || find.Base == "after") {
+    ParseMapPart("base=" + find.Base, &table, &error);
+  } else if (!map.empty()) {
+    ParseMapOption(map, &table);
+  } else {
+    table.Base = find.Base.empty() ? 0 : ParseBase(find.Base);
+  }
+  table.Start = table.Map.Header;  // each place is a table of its own: those in a header are in no bank
+  const std::string problem = MapProblem(table);
+  if (!problem.empty()) throw TToolError("bad --map '" + map + "' for --size " + std::to_string(table.Size) + ": " + problem);
   return table;
 }
 
@@ -51,6 +87,8 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   const int modes = !!find.Text + !find.PointersTo.empty() + find.Tables;
   if (modes != 1) throw TToolError("find needs one of --text T, --pointers-to POS... or --tables");
   if (find.All && !find.PointersTo.empty()) throw TToolError("--all goes with --text or --tables");
+  if (find.Text && !find.Maps.empty()) throw TToolError("--map goes with --pointers-to or --tables");
+  const std::vector<TAddressMap> tableMaps = find.Tables ? TableMaps(find) : std::vector<TAddressMap>();
   TPointerTable layout;
   std::vector<int64_t> positions;
   if (!find.PointersTo.empty()) {
@@ -69,9 +107,10 @@ int RunFind(const TPluginOptions& options, const TFindOptions& find) {
   if (find.Tables) {
     TTablesAsked asked = find.Asked;
     asked.All = find.All;
+    asked.Maps = tableMaps;
     return FindTablesIn(context, asked);
   }
-  return FindPointers(context, layout, positions);
+  return FindPointers(context, layout, positions, find.Output);
 }
 
 }  // namespace
@@ -89,7 +128,16 @@ TCommand AddFindCommand(CLI::App& app) {
   CLI::Option* pointersTo = command->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
   command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);
   command->add_option("--order", find.Order, "le or be")->needs(pointersTo);
-  command->add_option("--base", find.Base, "a pointer's value plus BASE is its position (default 0)")
+  command->add_option("--base", find.Base,
+                      "a pointer's value plus BASE is its position (default 0); here, table or after: from the place")
+      ->needs(pointersTo);
+  command->add_option("--map", find.Maps,
+                      "a pointer's value through a map: table-bank:SIZE:WINDOW[:HEADER], "
+                      "bank-byte:AT:SIZE:WINDOW[:HEADER], bank32k[:HEADER], flat4m[:HEADER]; --tables tries each given")
+      ->type_name("NAME[:PARAMS]")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1)->allow_extra_args(false);
+  command->add_option("-o", find.Output, "--pointers-to: the places found as a --pointer-list file too")
+      ->type_name("FILE")
       ->needs(pointersTo);
   CLI::Option* tables = command->add_flag("--tables", find.Tables, "candidate pointer tables, as --pointers forms");
   command->add_option("--max", find.Asked.Most, "tables to show (default 20)")->check(CLI::Range(1, INT32_MAX))

@@ -36,7 +36,7 @@ int RunInsert(const TTranslateOptions& options) {
   // Blocks that neither the job nor the command line gives are the dump's,
   // which is then read first.
   std::optional<TDump> early;
-  if (merged.Walk.empty() && merged.At.empty() && merged.Pointers.empty()) {
+  if (merged.Walk.empty() && merged.At.empty() && merged.Pointers.empty() && merged.PointerList.empty()) {
     early = ReadDumpFile(dumpPath, TEntryTexts::Dropped);
     TakeDumpBlocks(early->Header, dumpPath, &merged);
   }

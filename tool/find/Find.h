@@ -32,7 +32,11 @@ struct TTablesAsked {
   int64_t Most = 20;          // rows to show
   int64_t FewestStrings = 6;  // a table leads to at least this many strings
   bool All = false;           // the candidates below the threshold too
+  std::vector<TAddressMap> Maps;  // read the values through these, no base sought (TTableSearch)
 };
 
 int FindTablesIn(const TFindContext& context, const TTablesAsked& asked);
-int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions);
+// With `output`, the places found are written there too, as a pointer list
+// (PointerList.h) that dump and insert take; nothing when none is found.
+int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions,
+                 const std::string& output);

@@ -5,9 +5,28 @@
 #include "Find.h"
 #include "base/Numbers.h"
 #include "base/ToolError.h"
+#include "system/Replacement.h"
+#include "translation/PointerList.h"
 
-int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions) {
+namespace {
+
+std::string ListOf(const std::vector<TPointerPlace>& places, const TPointerTable& table) {
+  std::string list = "# found by tbx find --pointers-to; PLACE SIZE ORDER [BASE|base=...|map=...], # the position\n";
+  TPointerTable one = table;
+  for (const TPointerPlace& place : places) {
+    one.Start = place.Place;
+    list += PointerListLine(one) + "  # " + HexNumber(place.Target) + "\n";
+  }
+  return list;
+}
+
+}  // namespace
+
+int FindPointers(const TFindContext& context, const TPointerTable& table, const std::vector<int64_t>& positions,
+                 const std::string& output) {
   const std::vector<TPointerPlace> places = FindPointersTo(context.Data, positions, table);
+  const bool writes = !output.empty() && !places.empty();
+  if (writes) WriteFileAtomically(output, ListOf(places, table));
   for (const TPointerPlace& place : places) {
     if (context.Style.Json) {
       Out(JsonLine({{"place", place.Place}, {"value", place.Value}, {"position", place.Target}}));
@@ -21,10 +40,16 @@ int FindPointers(const TFindContext& context, const TPointerTable& table, const 
     Out(line);
   }
   const size_t count = places.size();
-  if (context.Style.Json)
-    Out(JsonLine({{"found", count}}));
-  else
-    Out(std::to_string(count) + (count == 1 ? " place holds" : " places hold") + " a pointer to " +
-        (positions.size() == 1 ? "the position" : "the positions") + "\n");
+  if (context.Style.Json) {
+    nlohmann::json summary = {{"found", count}};
+    if (writes) summary["output"] = output;
+    Out(JsonLine(summary));
+    return DoneExit;
+  }
+  std::string summary = std::to_string(count) + (count == 1 ? " place holds" : " places hold") + " a pointer to " +
+                        (positions.size() == 1 ? "the position" : "the positions");
+  if (writes) summary += "; wrote them to " + output;
+  else if (!output.empty()) summary += "; nothing written to " + output;
+  Out(summary + "\n");
   return DoneExit;
 }

@@ -50,6 +50,7 @@ int FindTablesIn(const TFindContext& context, const TTablesAsked& asked) {
   const std::string& data = context.Data;
   TTableSearch search;
   search.FewestStrings = asked.FewestStrings;
+  search.Maps = asked.Maps;
   // The runs of values need only the data: they are sought while the
   // plug-in reads, on another core.
   std::future<TValueRuns> runs = std::async(std::launch::async, [&] { return FindValueRuns(data, search); });

@@ -9,6 +9,7 @@
 #include "system/Sha256.h"
 #include "TableFile.h"
 #include "translation/EntryReading.h"
+#include "translation/PointerList.h"
 
 uint8_t ParseFill(const std::string& fill) {
   if (fill.size() != 2 || HexDigitValue(fill[0]) < 0 || HexDigitValue(fill[1]) < 0)
@@ -47,8 +48,12 @@ TJobSettings SettingsOf(const TJob& job) {
   }
   if (!positions.empty()) settings.Blocks.push_back(ParseAt(positions, "--at"));
   for (const std::string& pointers : job.Pointers) settings.Blocks.push_back(ParsePointers(pointers, "--pointers"));
+  for (const std::string& list : job.PointerList)
+    for (TBlock& block : ParsePointerList(ReadWholeFile(list), list, "--pointers"))
+      settings.Blocks.push_back(std::move(block));
   if (settings.Blocks.empty())
-    throw TToolError("no strings to take: give --walk A..B, --at POS... or --pointers TABLE (or a --job with them)");
+    throw TToolError("no strings to take: give --walk A..B, --at POS..., --pointers TABLE or --pointer-list FILE (or "
+                     "a --job with them)");
 
   if (!job.Table.empty() && !job.Text.empty())
     throw TToolError("--text " + job.Text + " and --table " + job.Table + " are both given; a job reads through one");
@@ -78,7 +83,7 @@ void TakePluginAndFile(const std::vector<std::string>& words, TJob* given) {
 }
 
 void TakeDumpBlocks(const TDumpHeader& header, const std::string& dumpName, TJob* job) {
-  if (!job->Walk.empty() || !job->At.empty() || !job->Pointers.empty()) return;
+  if (!job->Walk.empty() || !job->At.empty() || !job->Pointers.empty() || !job->PointerList.empty()) return;
   if (header.Blocks.empty())
     throw TToolError(dumpName + " does not record its blocks (an older dump, or another tool's header); give --walk, "
                      "--at or --pointers");

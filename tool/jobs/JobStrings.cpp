@@ -104,9 +104,12 @@ class TReader {
     TPointersRead read = ReadPointers(block.Table, data_);
     for (const TPointer& pointer : read.Outside) {
       ++strings_.SkippedPointers;
-      strings_.Warnings.push_back("tbx: warning: pointer " + std::to_string(pointer.Index) + " at " + HexNumber(pointer.Place) +
-                                  " of " + BlockName(block) + " leads to " + HexNumber(pointer.Target) +
-                                  ", outside the data (" + std::to_string(data_.size()) + " bytes); skipped");
+      const std::string where = "tbx: warning: pointer " + std::to_string(pointer.Index) + " at " +
+                                HexNumber(pointer.Place) + " of " + BlockName(block);
+      strings_.Warnings.push_back(
+          pointer.InWindow ? where + " leads to " + HexNumber(pointer.Target) + ", outside the data (" +
+                                 std::to_string(data_.size()) + " bytes); skipped"
+                           : where + " holds " + HexNumber(pointer.Value) + ", outside its map's window; skipped");
     }
     requests_.reserve(requests_.size() + read.Pointers.size());
     for (const TPointer& pointer : read.Pointers) {
@@ -268,7 +271,7 @@ std::vector<TNamedRange> RangesToKeep(const TJobStrings& strings, const std::vec
   std::vector<TNamedRange> ranges;
   for (const TBlock& block : blocks)
     if (block.Kind == TBlock::Pointers)
-      ranges.push_back({{block.Table.Start, TableEnd(block.Table)}, "the table of " + BlockName(block)});
+      ranges.push_back({TableBytes(block.Table), "the table of " + BlockName(block)});
   for (const TJobString& string : strings.Strings)
     if (string.Pointers.Count == 0)
       ranges.push_back({{string.Position, string.Position + string.Extent},

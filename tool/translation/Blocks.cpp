@@ -5,6 +5,7 @@
 
 #include "base/Numbers.h"
 #include "base/ToolError.h"
+#include "MapForms.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ TBlock ParsePointers(const std::string& form, const std::string& option) {
   auto context = [&] { return option + " '" + form + "'"; };
   auto fail = [&](const std::string& what) { throw TToolError(context() + ": " + what); };
   const std::vector<std::string> parts = Split(form, ',');
-  if (parts.size() < 4 || parts.size() > 6) fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE], or ..END for COUNT");
+  if (parts.size() < 4 || parts.size() > 6)
+    fail("write START,COUNT,SIZE,ORDER[,STEP][,BASE|base=...|map=...], or ..END for COUNT");
   TBlock block;
   block.Kind = TBlock::Pointers;
   block.Option = option;
@@ -142,8 +144,8 @@ TBlock ParsePointers(const std::string& form, const std::string& option) {
     if (table.Step < table.Size)
       fail("STEP " + parts[4] + " is less than SIZE " + parts[2] + ": the pointers would share bytes");
   }
-  if (parts.size() > 5 && !parts[5].empty() && !ParseNumber(parts[5], -0xFFFFFFFFll, 0xFFFFFFFF, &table.Base))
-    fail("BASE '" + parts[5] + "' is not a number within 32 bits (a minus allowed)");
+  std::string error;
+  if (parts.size() > 5 && !ParseMapPart(parts[5], &table, &error)) fail(error);
 
   const std::string& count = parts[1];
   if (count.compare(0, 2, "..") == 0) {
@@ -154,6 +156,8 @@ TBlock ParsePointers(const std::string& form, const std::string& option) {
   } else if (!ParseNumber(count, 0, MostPosition, &table.Count) || table.Count < 1) {
     fail("COUNT '" + count + "' is not a number of pointers (at least 1), nor ..END");
   }
+  const std::string problem = MapProblem(table);
+  if (!problem.empty()) fail(problem);
   return block;
 }
 
@@ -164,8 +168,9 @@ std::string RangeOption(const TRange& range) {
 std::string PointersOption(const TPointerTable& table) {
   std::string form = HexNumber(table.Start) + "," + std::to_string(table.Count) + "," + std::to_string(table.Size) +
                      (table.BigEndian ? ",be" : ",le");
-  if (table.Step != table.Size || table.Base != 0) form.append(",").append(std::to_string(table.Step));
-  if (table.Base != 0) form.append(",").append(HexNumber(table.Base));
+  const std::string map = MapPart(table);
+  if (table.Step != table.Size || !map.empty()) form.append(",").append(std::to_string(table.Step));
+  if (!map.empty()) form.append(",").append(map);
   return form;
 }
 
@@ -199,7 +204,7 @@ std::vector<TRange> BlockRanges(const TBlock& block, int64_t dataSize) {
   std::vector<TRange> ranges;
   switch (block.Kind) {
     case TBlock::Walk: ranges.push_back({block.Range.Begin, std::min(block.Range.End, dataSize)}); break;
-    case TBlock::Pointers: ranges.push_back({block.Table.Start, TableEnd(block.Table)}); break;
+    case TBlock::Pointers: ranges.push_back(TableBytes(block.Table)); break;
     case TBlock::At: {
       std::vector<int64_t> positions = block.Positions;
       std::sort(positions.begin(), positions.end());
@@ -220,7 +225,7 @@ void CheckBlocks(const std::vector<TBlock>& blocks, int64_t dataSize) {
   for (const TBlock& block : blocks) {
     for (const TRange& range : BlockRanges(block, dataSize)) {
       const TBlockRange r{range, &block};
-      if (range.Begin >= dataSize) throw TToolError(what(r) + " starts outside the data" + size());
+      if (range.Begin >= dataSize || range.Begin < 0) throw TToolError(what(r) + " starts outside the data" + size());
       if (range.End > dataSize) throw TToolError(what(r) + ": the table runs past the end of the data" + size());
       ranges.push_back(r);
     }

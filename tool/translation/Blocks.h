@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "Pointers.h"
+#include "Range.h"
 
 // Where a job's strings are, as the command line gives it. Portable: no Windows.
-
-// Bytes Begin up to End, End not included.
-struct TRange {
-  int64_t Begin = 0;
-  int64_t End = 0;
-};
-
-// The End of "A..", which runs to the end of the data.
-const int64_t ToEnd = INT64_MAX;
 
 struct TBlock {
   enum TKind { Walk, At, Pointers } Kind = Walk;
@@ -43,8 +35,9 @@ TBlock ParseAtList(const std::string& contents, const std::string& name, const s
 
 // --pointers START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]: SIZE 1 to 4, ORDER
 // le or be (little or big), STEP (empty or left out: SIZE) at least SIZE, BASE
-// a signed number within 32 bits either way. ..END is where the table ends
-// (not included); it holds the pointers that fit whole before it.
+// a signed number within 32 bits either way, or another of MapForms.h. ..END
+// is where the table ends (not included); it holds the pointers that fit whole
+// before it.
 TBlock ParsePointers(const std::string& form, const std::string& option);
 
 // The forms as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".

@@ -6,7 +6,7 @@ using nlohmann::json;
 
 namespace {
 
-const char KeyList[] = "plugin, file, walk, at, pointers, text, table, fill, space";
+const char KeyList[] = "plugin, file, walk, at, pointers, pointer-list, text, table, fill, space";
 
 // A string, or for `numbers` also an integer, which becomes its decimal digits.
 bool TakeString(const json& value, bool numbers, std::string* text) {
@@ -132,8 +132,12 @@ bool ReadJob(const std::string& text, TJob* job, std::string* error) {
     else if (key == "file") taken = TakeString(value, false, &job->File);
     else if (key == "text") taken = TakeString(value, false, &job->Text);
     else if (key == "table") taken = TakeString(value, false, &job->Table);
-    else if (key == "walk" || key == "pointers" || key == "space") {
-      taken = TakeList(value, false, key == "walk" ? &job->Walk : key == "pointers" ? &job->Pointers : &job->Space);
+    else if (key == "walk" || key == "pointers" || key == "pointer-list" || key == "space") {
+      taken = TakeList(value, false,
+                       key == "walk"           ? &job->Walk
+                       : key == "pointers"     ? &job->Pointers
+                       : key == "pointer-list" ? &job->PointerList
+                                               : &job->Space);
       type = "a string or a list of strings";
     } else if (key == "at") {
       numbers = true;
@@ -171,6 +175,7 @@ std::string JobJson(const TJob& job) {
   list("walk", job.Walk);
   list("at", job.At);
   list("pointers", job.Pointers);
+  list("pointer-list", job.PointerList);
   scalar("text", job.Text);
   scalar("table", job.Table);
   scalar("fill", job.Fill);
@@ -184,6 +189,8 @@ void TakePathsFromJobFolder(TJob* job, const std::string& jobPath) {
   const std::string folder = jobPath.substr(0, slash + 1);
   for (std::string* path : {&job->Plugin, &job->File, &job->Table})
     if (IsRelative(*path)) *path = folder + *path;
+  for (std::string& list : job->PointerList)
+    if (IsRelative(list)) list = folder + list;
   for (std::string& at : job->At)
     if (at.size() > 1 && at[0] == '@' && IsRelative(at.substr(1))) at = "@" + folder + at.substr(1);
 }
@@ -192,10 +199,11 @@ TJob MergeJob(const TJob& job, const TJob& given) {
   TJob merged = job;
   if (!given.Plugin.empty()) merged.Plugin = given.Plugin;
   if (!given.File.empty()) merged.File = given.File;
-  if (!given.Walk.empty() || !given.At.empty() || !given.Pointers.empty()) {
+  if (!given.Walk.empty() || !given.At.empty() || !given.Pointers.empty() || !given.PointerList.empty()) {
     merged.Walk = given.Walk;
     merged.At = given.At;
     merged.Pointers = given.Pointers;
+    merged.PointerList = given.PointerList;
   }
   if (!given.Text.empty() || !given.Table.empty()) {
     merged.Text = given.Text;

@@ -10,7 +10,8 @@ struct TJob {
   std::string File;
   std::vector<std::string> Walk;      // A..B
   std::vector<std::string> At;        // positions, or @FILE
-  std::vector<std::string> Pointers;  // START,COUNT|..END,SIZE,ORDER[,STEP][,BASE]
+  std::vector<std::string> Pointers;  // START,COUNT|..END,SIZE,ORDER[,STEP][,BASE|base=...|map=...]
+  std::vector<std::string> PointerList;  // files of pointers one by one (PointerList.h)
   std::string Text;                   // the text view; a job gives it or Table
   std::string Table;                  // the character table's file
   std::string Fill;                   // the fill byte in hex
@@ -28,11 +29,11 @@ bool ReadJob(const std::string& json, TJob* job, std::string* error);
 std::string JobJson(const TJob& job);
 
 // Paths in a job file are taken from the job file's folder: the plug-in, the
-// data file, the table and the @FILE of `at`. `jobPath` is the job file's path
+// data file, the table, the pointer lists and the @FILE of `at`. `jobPath` is the job file's path
 // (with / or \ between folders).
 void TakePathsFromJobFolder(TJob* job, const std::string& jobPath);
 
 // The job under the command line: what `given` holds replaces the job's. The
-// blocks (walk, at, pointers) go together, and so do the text view and table:
+// blocks (walk, at, pointers, pointer lists) go together, and so do the text view and table:
 // the command line's replace all of the job's.
 TJob MergeJob(const TJob& job, const TJob& given);

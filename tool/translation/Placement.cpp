@@ -60,16 +60,19 @@ std::vector<bool> Overlapping(const std::vector<TStringToPlace>& strings) {
   return overlapping;
 }
 
-// Where the string may begin: where every pointer of it can lead, its value
-// (the position less the table's base) fitting in the pointer's bytes.
+// Where the string may begin: where every pointer of it can lead, as its
+// table's map has it (a value that fits the pointer's bytes, inside its bank).
 TRange ReachOf(const TStringToPlace& string, const std::vector<TPointerOf>& pointers,
                const std::vector<TPointerTable>& tables) {
   TRange reach{0, MostDataSize};
   for (uint32_t k = 0; k < string.Pointers.Count; ++k) {
-    const TPointerTable& table = tables[pointers[string.Pointers.First + k].Table];
-    reach.Begin = std::max(reach.Begin, table.Base);
-    reach.End = std::min(reach.End, table.Base + (int64_t(1) << (8 * table.Size)));
+    const TPointerOf& of = pointers[string.Pointers.First + k];
+    const TPointerTable& table = tables[of.Table];
+    const TRange mapped = MapReach(table.Map, SpotOf(table, of.Pointer.Place));
+    reach.Begin = std::max(reach.Begin, mapped.Begin);
+    reach.End = std::min(reach.End, mapped.End);
   }
+  if (reach.End < reach.Begin) reach.End = reach.Begin;
   return reach;
 }
 
@@ -156,7 +159,7 @@ TPlan PlanInsert(const std::vector<TStringToPlace>& strings, const std::vector<T
   // Strings with pointers are packed into the space and the extents of the
   // changed ones, each within the reach of its pointers.
   std::vector<TRange> tableRanges;
-  for (const TPointerTable& table : tables) tableRanges.push_back({table.Start, TableEnd(table)});
+  for (const TPointerTable& table : tables) tableRanges.push_back(TableBytes(table));
   std::vector<size_t> moving;
   std::vector<TRange> free = space.Ranges, reserved = tableRanges;
   free.reserve(free.size() + strings.size());
@@ -236,8 +239,11 @@ std::string ApplyPlan(std::string data, const std::vector<TStringToPlace>& strin
     for (uint32_t k = 0; k < strings[i].Pointers.Count; ++k) {
       const TPointerOf& of = pointers[strings[i].Pointers.First + k];
       const TPointerTable& table = tables[of.Table];
-      StoreValue(&out[static_cast<size_t>(of.Pointer.Place)], table.Size, table.BigEndian,
-                 static_cast<uint32_t>(place.Position - table.Base));
+      // The plan placed it within the pointer's reach, where a value maps to it.
+      uint32_t value = 0;
+      MapToValue(table.Map, SpotOf(table, of.Pointer.Place), place.Position, LoadPointer(table, out.data(), of.Pointer.Place),
+                 &value);
+      StorePointer(table, out.data(), of.Pointer.Place, value);
     }
   }
   return out;

@@ -4,21 +4,27 @@
 
 std::vector<TPointerPlace> FindPointersTo(const std::string& data, const std::vector<int64_t>& positions,
                                           const TPointerTable& table) {
-  // The values that lead to the positions; the others cannot.
-  std::vector<uint32_t> values;
-  for (int64_t position : positions) {
-    const int64_t value = position - table.Base;
-    const int64_t most = table.Size == 4 ? 0xFFFFFFFFll : (int64_t(1) << (8 * table.Size)) - 1;
-    if (value >= 0 && value <= most) values.push_back(static_cast<uint32_t>(value));
-  }
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+  std::vector<int64_t> sorted = positions;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<TPointerPlace> places;
-  if (values.empty()) return places;
-  for (int64_t place = 0; place + table.Size <= static_cast<int64_t>(data.size()); ++place) {
-    const uint32_t value = LoadValue(data.data() + place, table.Size, table.BigEndian);
-    if (std::binary_search(values.begin(), values.end(), value))
-      places.push_back({place, value, static_cast<int64_t>(value) + table.Base});
+  if (sorted.empty()) return places;
+  // Each place as a table of one pointer, its bank byte beside it.
+  TPointerTable one = table;
+  one.Count = 1;
+  one.Step = one.Size;
+  one.Start = 0;
+  const TRange bytes = TableBytes(one);
+  const int64_t size = static_cast<int64_t>(data.size());
+  // A place in the header is in no bank of its own.
+  const int64_t first = std::max(-bytes.Begin, one.Map.Kind == TMapKind::TableBank ? one.Map.Header : 0);
+  for (int64_t place = first; place + bytes.End <= size; ++place) {
+    one.Start = place;
+    const uint32_t value = LoadPointer(one, data.data(), place);
+    int64_t target = 0;
+    if (MapToPosition(one.Map, SpotOf(one, place), value, &target) &&
+        std::binary_search(sorted.begin(), sorted.end(), target))
+      places.push_back({place, value, target});
   }
   return places;
 }

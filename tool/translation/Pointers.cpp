@@ -5,6 +5,38 @@
 
 int64_t TableEnd(const TPointerTable& table) { return table.Start + (table.Count - 1) * table.Step + table.Size; }
 
+namespace {
+
+// The bytes from `begin` to `end`, where pointers begin, with their bank bytes.
+TRange WithBankBytes(const TPointerTable& table, int64_t begin, int64_t end) {
+  TRange bytes{begin, end};
+  if (table.Map.Kind == TMapKind::BankByte) {
+    bytes.Begin += std::min<int64_t>(0, table.Map.BankAt);
+    bytes.End += std::max<int64_t>(0, table.Map.BankAt + 1 - table.Size);
+  }
+  return bytes;
+}
+
+TRange EntryBytes(const TPointerTable& table, int64_t place) { return WithBankBytes(table, place, place + table.Size); }
+
+}  // namespace
+
+TRange TableBytes(const TPointerTable& table) { return WithBankBytes(table, table.Start, TableEnd(table)); }
+
+TPointerSpot SpotOf(const TPointerTable& table, int64_t place) { return {place, table.Start, table.Size, table.Base}; }
+
+uint32_t LoadPointer(const TPointerTable& table, const char* data, int64_t place) {
+  uint32_t value = LoadValue(data + place, table.Size, table.BigEndian);
+  if (table.Map.Kind == TMapKind::BankByte)
+    value |= uint32_t(static_cast<uint8_t>(data[place + table.Map.BankAt])) << (8 * table.Size);
+  return value;
+}
+
+void StorePointer(const TPointerTable& table, char* data, int64_t place, uint32_t value) {
+  StoreValue(data + place, table.Size, table.BigEndian, value);
+  if (table.Map.Kind == TMapKind::BankByte) data[place + table.Map.BankAt] = static_cast<char>(value >> (8 * table.Size));
+}
+
 uint32_t LoadValue(const char* at, int size, bool bigEndian) {
   uint32_t value = 0;
   for (int k = 0; k < size; ++k) {
@@ -31,30 +63,43 @@ TPointersRead ReadPointers(const TPointerTable& table, std::string_view data) {
     TPointer pointer;
     pointer.Index = index;
     pointer.Place = table.Start + index * table.Step;
-    if (pointer.Place < 0) continue;
-    if (pointer.Place + table.Size > size) break;
-    pointer.Value = LoadValue(data.data() + pointer.Place, table.Size, table.BigEndian);
-    pointer.Target = pointer.Value + table.Base;
-    (pointer.Target >= 0 && pointer.Target < size ? read.Pointers : read.Outside).push_back(pointer);
+    const TRange bytes = EntryBytes(table, pointer.Place);
+    if (bytes.Begin < 0) continue;
+    if (bytes.End > size) break;
+    pointer.Value = LoadPointer(table, data.data(), pointer.Place);
+    pointer.InWindow = MapToPosition(table.Map, SpotOf(table, pointer.Place), pointer.Value, &pointer.Target);
+    if (!pointer.InWindow) pointer.Target = 0;
+    (pointer.InWindow && pointer.Target >= 0 && pointer.Target < size ? read.Pointers : read.Outside).push_back(pointer);
   }
   return read;
 }
 
 bool WritePointer(const TPointerTable& table, const TPointer& pointer, int64_t position, std::string& data,
                   std::string* error) {
-  const int64_t value = position - table.Base;
-  const int64_t limit = int64_t(1) << (8 * table.Size);
-  if (value < 0 || value >= limit) {
-    char text[160];
-    std::snprintf(text, sizeof text, "pointer %lld at 0x%llx: the string's new position 0x%llx needs the value %s0x%llx, which does not fit in %d byte%s",
-                  static_cast<long long>(pointer.Index), static_cast<long long>(pointer.Place),
-                  static_cast<long long>(position), value < 0 ? "-" : "",
-                  static_cast<unsigned long long>(value < 0 ? -value : value), table.Size, table.Size > 1 ? "s" : "");
-    *error = text;
-    return false;
+  const TPointerSpot spot = SpotOf(table, pointer.Place);
+  uint32_t value = 0;
+  if (MapToValue(table.Map, spot, position, LoadPointer(table, data.data(), pointer.Place), &value)) {
+    StorePointer(table, data.data(), pointer.Place, value);
+    return true;
   }
-  StoreValue(&data[static_cast<size_t>(pointer.Place)], table.Size, table.BigEndian, static_cast<uint32_t>(value));
-  return true;
+  char text[200];
+  const int written = std::snprintf(text, sizeof text, "pointer %lld at 0x%llx: the string's new position 0x%llx ",
+                                    static_cast<long long>(pointer.Index), static_cast<long long>(pointer.Place),
+                                    static_cast<long long>(position));
+  const size_t at = static_cast<size_t>(written);
+  int64_t base = 0;
+  if (MapToPosition(table.Map, spot, 0, &base) && table.Map.Kind <= TMapKind::FromAfter) {
+    const int64_t wanted = position - base;
+    std::snprintf(text + at, sizeof text - at, "needs the value %s0x%llx, which does not fit in %d byte%s",
+                  wanted < 0 ? "-" : "", static_cast<unsigned long long>(wanted < 0 ? -wanted : wanted), table.Size,
+                  table.Size > 1 ? "s" : "");
+  } else {
+    const TRange reach = MapReach(table.Map, spot);
+    std::snprintf(text + at, sizeof text - at, "is outside its bank's reach 0x%llx..0x%llx",
+                  static_cast<unsigned long long>(reach.Begin), static_cast<unsigned long long>(reach.End));
+  }
+  *error = text;
+  return false;
 }
 
 std::vector<TPointedString> PointedStrings(const std::vector<TPointer>& pointers) {

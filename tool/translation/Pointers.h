@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "AddressMap.h"
+
 // A table of pointers to strings in the data. Portable: no Windows.
 struct TPointerTable {
   int64_t Start = 0;       // where the first pointer is
@@ -12,7 +14,8 @@ struct TPointerTable {
   int Size = 0;            // bytes a pointer: 1 to 4
   bool BigEndian = false;
   int64_t Step = 0;        // from one pointer to the next: Size or more
-  int64_t Base = 0;        // a string's position is a pointer's value plus Base
+  int64_t Base = 0;        // a string's position is a pointer's value plus Base, unless
+  TAddressMap Map;         // maps it another way
 };
 
 // One pointer of a table, as the data holds it.
@@ -20,27 +23,39 @@ struct TPointer {
   int64_t Index = 0;   // 0 for the first of the table
   int64_t Place = 0;   // where its bytes are
   uint32_t Value = 0;
-  int64_t Target = 0;  // Value + Base: its string's position
+  int64_t Target = 0;  // its string's position, as the table's map gives it
+  bool InWindow = true;  // false: the map gives no position for Value, and Target is 0
 };
 
 struct TPointersRead {
   std::vector<TPointer> Pointers;  // in index order: those that lead into the data
-  std::vector<TPointer> Outside;   // in index order: those that lead outside it, to be reported and skipped
+  std::vector<TPointer> Outside;   // in index order: those that lead outside it or outside the window, to be reported and skipped
 };
 
-// The bytes the table takes: Start .. the end of its last pointer.
+// The end of the table's last pointer.
 int64_t TableEnd(const TPointerTable& table);
+// The bytes the table takes: its pointers, and their bank bytes where its map has them.
+TRange TableBytes(const TPointerTable& table);
+
+// The pointer at `place` of `table`, for its map.
+TPointerSpot SpotOf(const TPointerTable& table, int64_t place);
 
 uint32_t LoadValue(const char* at, int size, bool bigEndian);
 void StoreValue(char* at, int size, bool bigEndian, uint32_t value);
+
+// A pointer's value at `place` of `data`, with its bank byte where the map has
+// one; the bytes must be inside the data.
+uint32_t LoadPointer(const TPointerTable& table, const char* data, int64_t place);
+void StorePointer(const TPointerTable& table, char* data, int64_t place, uint32_t value);
 
 // The table's pointers in `data`. Pointers whose bytes are not all inside the
 // data are not read at all: CheckBlocks refuses such a table before.
 TPointersRead ReadPointers(const TPointerTable& table, std::string_view data);
 
-// Rewrites `pointer` of `table` in `data` to lead to `position`: position −
-// Base, in the table's size and order. False, with *error naming the pointer,
-// when that value does not fit; the data is left as it was then.
+// Rewrites `pointer` of `table` in `data` to lead to `position`: the value
+// that the table's map gives for it, in the table's size and order, its bank
+// byte too. False, with *error naming the pointer, when the pointer cannot
+// reach it; the data is left as it was then.
 bool WritePointer(const TPointerTable& table, const TPointer& pointer, int64_t position, std::string& data,
                   std::string* error);
 

@@ -76,14 +76,28 @@ std::vector<bool> Filler(const std::vector<int64_t>& targets) {
 
 class TFollower {
  public:
-  TFollower(const std::string& data, const TStringExtents& extents, const TLayout& layout, int64_t base)
+  TFollower(const std::string& data, const TStringExtents& extents, const TLayout& layout, int64_t base,
+            const TAddressMap* map = nullptr)
       : Bytes(reinterpret_cast<const unsigned char*>(data.data())),
         Size(static_cast<int64_t>(data.size())),
         Extents(extents),
         Layout(layout),
-        Base(base) {}
+        Base(base),
+        Map(map) {}
 
-  int64_t Target(int64_t place) const { return int64_t(Load(Bytes + place, Layout.Size, Layout.BigEndian)) + Base; }
+  // Through a map, a value outside its window leads outside the data.
+  int64_t Target(int64_t place) const {
+    const uint32_t value = Load(Bytes + place, Layout.Size, Layout.BigEndian);
+    if (!Map) return int64_t(value) + Base;
+    int64_t position = 0;
+    return MapToPosition(*Map, {place, TableStart, Layout.Size, 0}, value, &position) ? position : -1;
+  }
+
+  // A table-bank table lies in the bank of its seed, which gives its values' bank.
+  bool InTableBank(int64_t place) const {
+    if (!Map || Map->Kind != TMapKind::TableBank) return true;
+    return place >= Map->Header && (place - Map->Header) / Map->BankSize == (TableStart - Map->Header) / Map->BankSize;
+  }
 
   // Whether the string at `target` is one of the table's, or fits among them.
   bool Fits(int64_t target, TTableEnd* why) const {
@@ -104,7 +118,7 @@ class TFollower {
 
   // The table through `seed`, whose value must lead to a string.
   TFoundTable Follow(int64_t seed) {
-    First = Last = seed;
+    First = Last = TableStart = seed;
     TFoundTable found;
     TTableEnd why;
     const int64_t start = Target(seed);
@@ -118,7 +132,7 @@ class TFollower {
       int64_t before = start, stretch = seed;
       TTableEnd end = TTableEnd::DataEnds;
       for (int64_t place = seed + direction * Layout.Step;; place += direction * Layout.Step) {
-        if (place < 0 || place + Layout.Size > Size) {
+        if (place < 0 || place + Layout.Size > Size || !InTableBank(place)) {
           end = pending ? TTableEnd::Outside : TTableEnd::DataEnds;
           break;
         }
@@ -174,6 +188,7 @@ class TFollower {
     table.BigEndian = Layout.BigEndian;
     table.Step = Layout.Step;
     table.Base = Base;
+    if (Map) table.Map = *Map;
     std::vector<int64_t> targets;
     for (int64_t place = First; place <= Last; place += Layout.Step) targets.push_back(Target(place));
     const std::vector<bool> filler = Filler(targets);
@@ -213,7 +228,9 @@ class TFollower {
   const TStringExtents& Extents;
   TLayout Layout;
   int64_t Base;
+  const TAddressMap* Map;
   int64_t First = 0, Last = 0;
+  int64_t TableStart = 0;  // the seed's place, for a map of the table's bank
   std::map<int64_t, int32_t> Reached;  // the table's strings and their extents
 };
 
@@ -330,6 +347,13 @@ std::vector<int64_t> SeekBases(const TStringExtents& extents, const std::vector<
     if (j == checks.size()) bases.push_back(q - values[0]);
   }
   return bases;
+}
+
+// The sizes of value a map of the search reads: a window's values fit in
+// them, a 24-bit address needs three bytes or four.
+bool MapTakes(const TAddressMap& map, int size) {
+  if (map.Kind == TMapKind::TableBank) return map.Window + map.BankSize <= int64_t(1) << (8 * size);
+  return size >= 3;
 }
 
 bool SharesBytes(const TPointerTable& a, const TPointerTable& b) {
@@ -467,6 +491,16 @@ TTablesFound FindTables(const std::string& data, const TStringExtents& extents, 
       std::sort(values.begin(), values.end());
       values.erase(std::unique(values.begin(), values.end()), values.end());
       const int64_t spread = values.back() - lowest;
+      if (!search.Maps.empty()) {
+        if (values.size() < 3) continue;
+        for (const TAddressMap& map : search.Maps) {
+          if (!MapTakes(map, layout.Size)) continue;
+          TFoundTable table = TFollower(data, extents, layout, 0, &map).Follow(seed);
+          if (table.Lands > 0 && (best.Lands == 0 || Better(table, best, size))) best = table;
+        }
+        if (best.Lands >= count) break;
+        continue;
+      }
       if (values.size() < 3 || spread >= size) continue;
       std::vector<int64_t> bases;
       // Another reading of a table found: its pointers' bytes hold the seed's.

@@ -54,6 +54,10 @@ struct TFoundTable {
 
 struct TTableSearch {
   int64_t FewestStrings = 6;  // a table leads to at least this many strings
+  // Empty: values plus a base that is sought. Else the values are read
+  // through each of these maps (table-bank, bank32k, flat4m) of the sizes
+  // they take, and no base is sought; a table-bank table lies in one bank.
+  std::vector<TAddressMap> Maps;
 };
 
 struct TTablesFound {

@@ -8,6 +8,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/BadInputLine.h"
+#include "host/WideText.h"
 #include "tool/translation/Blocks.h"
 
 using nlohmann::json;
@@ -250,6 +251,119 @@ TEST(FindTest, ReadableRowsAndSummaries) {
             "2 places hold a pointer to the position\n");
 }
 
+// The places found, as a pointer list that dump reads again.
+TEST(FindTest, PointersFoundGoToAPointerListThatDumpTakes) {
+  TWorkFolder work;
+  const TFixture fixture = Fixture({"MessageScan", L"latin1", TFormat::Zero});
+  const std::wstring data = work.Write(L"game.bin", fixture.Data);
+  const std::wstring plugin = PluginFile("MessageScan");
+  const std::wstring list = work.Path(L"zeiger-\u00e4-\u6307.txt");
+  TToolRun run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order", L"le",
+                          L"--base", L"0x10", L"-o", list});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_NE(run.Out.find("2 places hold a pointer to the position; wrote them to " + Utf8(list)), std::string::npos)
+      << run.Out;
+  // The table's pointers 1 and 7, at 0x10 + 2 and 0x10 + 14, hold 0x2b − 0x10 = 0x1b.
+  EXPECT_EQ(work.Read(L"zeiger-\u00e4-\u6307.txt"),
+            "# found by tbx find --pointers-to; PLACE SIZE ORDER [BASE|base=...|map=...], # the position\n"
+            "0x12 2 le 0x10  # 0x2b\n"
+            "0x1e 2 le 0x10  # 0x2b\n");
+  run = RunTool({L"dump", plugin, data, L"--pointer-list", list, L"-o", work.Path(L"strings.po"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().at(0)["strings"], 1);
+  EXPECT_EQ(run.JsonLines().at(0)["pointers"], 2);
+
+  // None found: no file, and the summary says so.
+  run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x7000", L"--size", L"2", L"--order", L"le", L"-o",
+                 work.Path(L"none.txt"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().back(), json({{"found", 0}}));
+  EXPECT_FALSE(work.Exists(L"none.txt"));
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--pointers-to", L"0x2b", L"--size", L"2", L"--order",
+                                   L"le", L"--base", L"0x10", L"-o", work.Path(L"no folder\\list.txt")}),
+                          "no folder");
+}
+
+// Banked pointers: 16 bytes of header, banks of 0x100 at 0x8000. The bytes
+// 40 80 in bank 1 lead to 0x10 + 0x100 + 0x40 = 0x150; in bank 0 to 0x50.
+TEST(FindTest, PointersThroughAMapAndTheListThatKeepsIt) {
+  TWorkFolder work;
+  std::string bytes(0x220, '\0');
+  bytes.replace(0x20, 2, Hex("40 80"));
+  bytes.replace(0x120, 2, Hex("40 80"));
+  bytes.replace(0x150, 5, "Bank\0");
+  bytes.replace(0x180, 2, Hex("30 00"));  // from here: 0x180 + 0x30 = 0x1b0
+  bytes.replace(0x1b0, 5, "Here\0");
+  const std::wstring data = work.Write(L"banks.bin", bytes);
+  const std::wstring plugin = PluginFile("MessageScan");
+  const std::wstring list = work.Path(L"liste-\u00fc.txt");
+  TToolRun run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x150", L"--size", L"2", L"--order", L"le",
+                          L"--map", L"table-bank:0x100:0x8000:0x10", L"-o", list});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out,
+            "0x00000120        288  -> 0x00000150        336  value 0x8040\n"
+            "1 place holds a pointer to the position; wrote them to " + Utf8(list) + "\n");
+  EXPECT_EQ(work.Read(L"liste-\u00fc.txt"),
+            "# found by tbx find --pointers-to; PLACE SIZE ORDER [BASE|base=...|map=...], # the position\n"
+            "0x120 2 le map=table-bank:0x100:0x8000:0x10  # 0x150\n");
+  run = RunTool({L"dump", plugin, data, L"--pointer-list", list, L"-o", work.Path(L"strings.po"), L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.JsonLines().at(0)["strings"], 1);
+
+  run = RunTool({L"find", plugin, data, L"--pointers-to", L"0x1b0", L"--size", L"2", L"--order", L"le", L"--base",
+                 L"here", L"--json"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  const std::vector<json> rows = run.JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << run.Out;
+  EXPECT_EQ(rows[0]["place"], 0x180);
+  EXPECT_EQ(rows[0]["value"], 0x30);
+
+  const TBadArguments bad[] = {
+      {{L"--map", L"bank32k"}, "a 24-bit address needs SIZE 3 or 4, not 2"},
+      {{L"--map", L"lorom"}, "bad --map 'lorom': map 'lorom' is not table-bank, bank-byte, bank32k or flat4m"},
+      {{L"--map", L"bank32k", L"--base", L"0x10"}, "--base 0x10 and --map bank32k are both given"},
+  };
+  for (const TBadArguments& c : bad) {
+    std::vector<std::wstring> arguments = {L"find", plugin, data, L"--pointers-to", L"0x150", L"--size", L"2",
+                                           L"--order", L"le"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+    SCOPED_TRACE(c.Says);
+    ExpectOneLineOfBadInput(RunTool(arguments), c.Says);
+  }
+}
+
+// find --tables through the maps given: a table of 2-byte pointers in bank 1
+// of banks of 0x1000 at 0x8000 behind 16 bytes, to eight messages from 0x1800:
+// 0x1800 reads 0x1800 − 0x10 − 0x1000 + 0x8000 = 0x87f0.
+TEST(FindTest, TablesThroughTheMapsGiven) {
+  TWorkFolder work;
+  std::string bytes(0x3010, '\0');
+  int64_t at = 0x1800;
+  for (int i = 0; i < 8; ++i) {
+    const int64_t value = at - 0x10 - 0x1000 + 0x8000;
+    bytes[0x1100 + 2 * i] = static_cast<char>(value & 0xFF);
+    bytes[0x1100 + 2 * i + 1] = static_cast<char>(value >> 8);
+    const std::string text = std::string(Texts[i]) + '\0';
+    bytes.replace(static_cast<size_t>(at), text.size(), text);
+    at += static_cast<int64_t>(text.size());
+  }
+  const std::wstring data = work.Write(L"banks.bin", bytes);
+  const std::wstring plugin = PluginFile("MessageScan");
+  TToolRun run = RunTool({L"find", plugin, data, L"--tables", L"--map", L"bank32k", L"--map",
+                          L"table-bank:0x1000:0x8000:0x10"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  EXPECT_EQ(run.Out.rfind("--pointers 0x1100,8,2,le,2,map=table-bank:0x1000:0x8000:0x10  8 of 8 pointers lead to 8 "
+                          "strings, 8 exact, in order;", 0),
+            0u)
+      << run.Out;
+  EXPECT_NE(run.Out.find("the first at 0x1800 |Hello\\x00|\n1 candidate table\n"), std::string::npos) << run.Out;
+  // A bank byte is no part of a table's values.
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--tables", L"--map", L"bank-byte:2:0x1000:0x8000"}),
+                          "--tables reads table-bank, bank32k or flat4m");
+  ExpectOneLineOfBadInput(RunTool({L"find", plugin, data, L"--text", L"Hello", L"--map", L"bank32k"}),
+                          "--map goes with --pointers-to or --tables");
+}
+
 // The bytes 10 to 13 of a game's own encoding, read through its table.
 TEST(FindTest, TextThroughACharacterTable) {
   TWorkFolder work;
@@ -284,6 +398,7 @@ TEST(FindTest, BadInputIsOneLineAndNothingFound) {
       {{L"--pointers-to", L"0x2a", L"--size", L"2", L"--order", L"le", L"--base", L"0x100000000"}, "bad --base"},
       {{L"--pointers-to", L"twelve", L"--size", L"2", L"--order", L"le"}, "bad position 'twelve'"},
       {{L"--size", L"2"}, "--size requires --pointers-to"},
+      {{L"--tables", L"-o", L"list.txt"}, "-o requires --pointers-to"},
       {{L"--tables", L"--max", L"0"}, "--max"},
       {{L"--tables", L"--min", L"1"}, "--min"},
       {{L"--min", L"6"}, "--min requires --tables"},

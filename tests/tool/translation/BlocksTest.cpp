@@ -74,6 +74,68 @@ TEST(BlocksTest, BadPointerOptionsNameThePartThatIsWrong) {
   }
 }
 
+TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
+  struct {
+    std::string Form, Printed;
+    TMapKind Kind;
+    int64_t BankSize, Window, Header, BankAt;
+  } cases[] = {
+      {"0x100,4,2,le,2,base=here", "0x100,4,2,le,2,base=here", TMapKind::FromHere, 0, 0, 0, 0},
+      {"0x100,4,2,le,,base=table", "0x100,4,2,le,2,base=table", TMapKind::FromTable, 0, 0, 0, 0},
+      {"0x100,4,2,le,4,base=after", "0x100,4,2,le,4,base=after", TMapKind::FromAfter, 0, 0, 0, 0},
+      {"0x100,4,2,le,2,base=-16", "0x100,4,2,le,2,-0x10", TMapKind::Plus, 0, 0, 0, 0},
+      {"0x100,4,2,le,2,base=0", "0x100,4,2,le", TMapKind::Plus, 0, 0, 0, 0},
+      {"0x4000,4,2,le,2,map=table-bank:16384:0x4000", "0x4000,4,2,le,2,map=table-bank:0x4000:0x4000",
+       TMapKind::TableBank, 0x4000, 0x4000, 0, 0},
+      {"0x10,4,2,le,2,map=table-bank:0x2000:0x8000:16", "0x10,4,2,le,2,map=table-bank:0x2000:0x8000:0x10",
+       TMapKind::TableBank, 0x2000, 0x8000, 0x10, 0},
+      {"0x10,4,2,be,3,map=bank-byte:2:0x4000:0x8000", "0x10,4,2,be,3,map=bank-byte:0x2:0x4000:0x8000",
+       TMapKind::BankByte, 0x4000, 0x8000, 0, 2},
+      {"0x11,4,2,le,3,map=bank-byte:-1:0x4000:0x8000:0x10", "0x11,4,2,le,3,map=bank-byte:-0x1:0x4000:0x8000:0x10",
+       TMapKind::BankByte, 0x4000, 0x8000, 0x10, -1},
+      {"0x11,1,2,le,,map=bank-byte:+4:0x100:0", "0x11,1,2,le,2,map=bank-byte:0x4:0x100:0x0", TMapKind::BankByte,
+       0x100, 0, 0, 4},
+      {"0,4,3,le,3,map=bank32k", "0x0,4,3,le,3,map=bank32k", TMapKind::Banks32K, 0, 0, 0, 0},
+      {"0,4,3,le,3,map=bank32k:512", "0x0,4,3,le,3,map=bank32k:0x200", TMapKind::Banks32K, 0, 0, 0x200, 0},
+      {"0,4,4,be,4,map=flat4m:0x200", "0x0,4,4,be,4,map=flat4m:0x200", TMapKind::Flat4M, 0, 0, 0x200, 0},
+  };
+  for (const auto& c : cases) {
+    const TPointerTable t = ParsePointers(c.Form, "--pointers").Table;
+    EXPECT_EQ(t.Map.Kind, c.Kind) << c.Form;
+    EXPECT_EQ(t.Map.BankSize, c.BankSize) << c.Form;
+    EXPECT_EQ(t.Map.Window, c.Window) << c.Form;
+    EXPECT_EQ(t.Map.Header, c.Header) << c.Form;
+    EXPECT_EQ(t.Map.BankAt, c.BankAt) << c.Form;
+    EXPECT_EQ(PointersOption(t), c.Printed);
+    EXPECT_EQ(PointersOption(ParsePointers(c.Printed, "--pointers").Table), c.Printed);
+  }
+
+  struct {
+    std::string Form, Error;
+  } bad[] = {
+      {"0,1,2,le,2,base=there", "'base=there' is not base=here, base=table, base=after or base=NUMBER"},
+      {"0,1,2,le,2,map=lorom", "map 'lorom' is not table-bank, bank-byte, bank32k or flat4m"},
+      {"0,1,2,le,2,map=table-bank:0x4000", "write map=table-bank:SIZE:WINDOW[:HEADER]"},
+      {"0,1,2,le,2,map=table-bank:0:0x4000", "SIZE '0' is not a number from 0x1 to 0x7fffffff"},
+      {"0,1,2,le,2,map=table-bank:0x4000:x", "WINDOW 'x' is not a number"},
+      {"0,1,3,le,3,map=bank32k:0x200:1", "write map="},
+      {"0,1,2,le,2,map=bank32k", "a 24-bit address needs SIZE 3 or 4, not 2"},
+      {"0,1,2,le,2,map=flat4m:0x200", "a 24-bit address needs SIZE 3 or 4, not 2"},
+      // 0xc000 + 0x8000 = 0x14000, past the 0x10000 values of 2 bytes
+      {"0,1,2,le,2,map=table-bank:0x8000:0xc000", "the window 0xc000 of 0x8000 bytes does not fit in 2 bytes"},
+      {"0x8,1,2,le,2,map=table-bank:0x4000:0x4000:0x10", "the table at 0x8 lies in the header of 0x10 bytes"},
+      {"0,1,2,le,3,map=bank-byte:1:0x4000:0x8000", "the bank byte at 0x1 is a byte of the pointer"},
+      {"0,1,2,le,3,map=bank-byte:-1:0x4000:0x8000", "the bank byte at -0x1 lies before the data"},
+      {"0,2,2,le,2,map=bank-byte:2:0x4000:0x8000", "a pointer and its bank byte take 3 bytes, more than STEP 2"},
+      {"0,1,4,le,5,map=bank-byte:4:0x10:0", "a pointer with a bank byte has SIZE 1 to 3, not 4"},
+  };
+  for (const auto& c : bad) {
+    const std::string error = ToolErrorOf([&] { ParsePointers(c.Form, "--pointers"); });
+    EXPECT_EQ(error.rfind("--pointers '" + c.Form + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Form << "\n  gave: " << error;
+  }
+}
+
 TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
   struct {
     std::string Form;
@@ -156,6 +218,14 @@ TEST(BlocksTest, BlocksNameTheirOptionsAndBytes) {
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(ranges[0].Begin, 0x10);
   EXPECT_EQ(ranges[0].End, 0x1a);
+  // Bank bytes are the table's too: 0x11 − 1 up to the last pointer 0x11 + 2 × 3 and its 2 bytes.
+  ranges = BlockRanges(ParsePointers("0x11,3,2,le,3,map=bank-byte:-1:0x4000:0x8000", "--pointers"), 0x100);
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0].Begin, 0x10);
+  EXPECT_EQ(ranges[0].End, 0x19);
+  // and after: 0x10 up to 0x10 + 2 × 4 + 2 (the pointer) + 1 (its bank byte at +2)
+  ranges = BlockRanges(ParsePointers("0x10,3,2,le,4,map=bank-byte:2:0x4000:0x8000", "--pointers"), 0x100);
+  EXPECT_EQ(ranges[0].End, 0x1b);
   ranges = BlockRanges(ParseAt({"9", "3", "9"}, "--at"), 0x100);
   ASSERT_EQ(ranges.size(), 2u);
   EXPECT_EQ(ranges[0].Begin, 3);

@@ -13,6 +13,7 @@ TEST(JobTest, ReadsEveryKeyAsTheCommandLineTakesIt) {
     "walk": "0x100..0x200",
     "at": ["0x300", 784, "@list.txt"],
     "pointers": ["0x1000,40,2,le", "0x2000,..0x2100,4,be,4,-16"],
+    "pointer-list": "pointers.txt",
     /* one of text or table */
     "text": "cp932",
     "fill": 255,
@@ -27,6 +28,7 @@ TEST(JobTest, ReadsEveryKeyAsTheCommandLineTakesIt) {
   expected.Walk = {"0x100..0x200"};
   expected.At = {"0x300", "784", "@list.txt"};
   expected.Pointers = {"0x1000,40,2,le", "0x2000,..0x2100,4,be,4,-16"};
+  expected.PointerList = {"pointers.txt"};
   expected.Text = "cp932";
   expected.Fill = "ff";
   expected.Space = {"0x5000..0x6000", "end"};
@@ -42,7 +44,7 @@ TEST(JobTest, ReadsEveryKeyAsTheCommandLineTakesIt) {
 }
 
 TEST(JobTest, AnUnknownKeyOrAWrongTypeIsNamed) {
-  const std::string keys = "; the keys are plugin, file, walk, at, pointers, text, table, fill, space";
+  const std::string keys = "; the keys are plugin, file, walk, at, pointers, pointer-list, text, table, fill, space";
   struct {
     const char* Json;
     std::string Error;
@@ -84,7 +86,9 @@ TEST(JobTest, RelativePathsAreTakenFromTheJobsFolder) {
   job.File = "C:\\games\\game.bin";
   job.Table = "/usr/share/game.tbl";
   job.At = {"0x10", "@list.txt", "@\\\\server\\list.txt"};
+  job.PointerList = {"pointers.txt", "D:\\lists\\more.txt"};
   TakePathsFromJobFolder(&job, "work\\jobs/game.json");
+  EXPECT_EQ(job.PointerList, (std::vector<std::string>{"work\\jobs/pointers.txt", "D:\\lists\\more.txt"}));
   EXPECT_EQ(job.Plugin, "work\\jobs/plugins\\CountedWide.tbx");
   EXPECT_EQ(job.File, "C:\\games\\game.bin");
   EXPECT_EQ(job.Table, "/usr/share/game.tbl");
@@ -102,6 +106,7 @@ TEST(JobTest, TheCommandLineWinsAndItsBlocksReplaceAllOfTheJobs) {
   job.File = "game.bin";
   job.Walk = {"0..0x100"};
   job.Pointers = {"0x1000,4,2,le"};
+  job.PointerList = {"pointers.txt"};
   job.Table = "game.tbl";
   job.Fill = "00";
   job.Space = {"end"};
@@ -115,6 +120,7 @@ TEST(JobTest, TheCommandLineWinsAndItsBlocksReplaceAllOfTheJobs) {
   EXPECT_EQ(merged.File, "other.bin");
   EXPECT_TRUE(merged.Walk.empty());
   EXPECT_TRUE(merged.Pointers.empty());
+  EXPECT_TRUE(merged.PointerList.empty());
   EXPECT_EQ(merged.At, std::vector<std::string>{"0x20"});
   EXPECT_EQ(merged.Text, "utf8");
   EXPECT_TRUE(merged.Table.empty()) << "a view on the command line replaces the job's table";

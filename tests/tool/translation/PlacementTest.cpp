@@ -170,6 +170,49 @@ TEST(PlacementTest, ARoomBelowTheBaseIsNotOfferedToAStringThatCannotReachIt) {
   }
 }
 
+// Tables whose bank is fixed: a string moves only inside its bank, however
+// much room there is elsewhere, and one that fits nowhere there says so. A bank
+// byte in the entry lets the string change banks, and is rewritten.
+TEST(PlacementTest, AStringBehindABankedPointerMovesOnlyWithinItsReach) {
+  std::string data(0x3000, '.');
+  std::vector<TPointerTable> tables(2);
+  tables[0].Start = 0x1000;  // in bank 1 (0x1000..0x1fff) of 4 KiB banks at 0x8000
+  tables[0].Count = 1;
+  tables[0].Size = tables[0].Step = 2;
+  tables[0].Map = {TMapKind::TableBank, 0x1000, 0x8000, 0, 0};
+  tables[1] = tables[0];     // the same banks, its bank in the byte after the pointer
+  tables[1].Start = 0x1010;
+  tables[1].Map.Kind = TMapKind::BankByte;
+  tables[1].Map.BankAt = 2;
+  // 0x1100 − 0x1000 + 0x8000 = 0x8100 le; the second: bank 1, 0x1200 − 0x1000 + 0x8000 = 0x8200
+  data.replace(0x1000, 2, Hex("00 81"));
+  data.replace(0x1010, 3, Hex("00 82 01"));
+  const std::vector<TPointerOf> pointers = {{0, {0, 0x1000, 0x8100, 0x1100}}, {1, {0, 0x1010, 0x018200, 0x1200}}};
+  const std::string longer(0x20, 'L');
+  std::vector<TStringToPlace> strings(2);
+  strings[0] = {0x1100, 0x8, {0, 1}, true, longer};
+  strings[1] = {0x1200, 0x8, {1, 1}, true, longer};
+
+  // Room in bank 0 comes first, then room in bank 1 that one string takes.
+  TSpace space{{{0x800, 0x900}, {0x1f00, 0x1f20}}, false, "--space"};
+  const TPlan plan = PlanInsert(strings, pointers, tables, space, static_cast<int64_t>(data.size()));
+  ASSERT_EQ(plan.Places[0].Outcome, TOutcome::Moved) << plan.Places[0].Why;
+  EXPECT_EQ(plan.Places[0].Position, 0x1F00);
+  ASSERT_EQ(plan.Places[1].Outcome, TOutcome::Moved) << plan.Places[1].Why;
+  EXPECT_EQ(plan.Places[1].Position, 0x800);
+  const std::string out = ApplyPlan(data, strings, pointers, tables, plan, std::nullopt);
+  // 0x1f00 − 0x1000 + 0x8000 = 0x8f00; 0x800 is bank 0, offset 0x800 + 0x8000 = 0x8800
+  EXPECT_EQ(out.substr(0x1000, 2), Hex("00 8f"));
+  EXPECT_EQ(out.substr(0x1010, 3), Hex("00 88 00"));
+
+  // Bank 1 full: the fixed bank's string stays, and its reach is named.
+  space.Ranges = {{0x800, 0x900}};
+  const TPlan full = PlanInsert(strings, pointers, tables, space, static_cast<int64_t>(data.size()));
+  EXPECT_EQ(full.Places[0].Outcome, TOutcome::FitsNowhere);
+  EXPECT_EQ(full.Places[0].Why, "needs 32 bytes; it reaches 0x1000..0x2000; 8 free bytes there, the largest range 8 bytes");
+  EXPECT_EQ(full.Places[1].Outcome, TOutcome::Moved);
+}
+
 TEST(PlacementTest, AStringInsideAnotherKeepsItsBytesWhenOnlyTheOuterOneChanges) {
   TLayout layout(40, 2);
   // The inner string is the outer one's tail, as games share "world" of "Hello world".

@@ -49,6 +49,79 @@ TEST(PointersTest, ATableReadsEachPointerAndSetsAsideThoseLeadingOutside) {
             2u);
 }
 
+TEST(PointersTest, ABankedTableReadsThroughItsWindowAndRewritesTheBankByte) {
+  // Entries of 3 bytes from 0x10: a big-endian offset, then the bank byte; 4 KiB
+  // banks at 0x8000 behind a 16-byte header. The data is 0x6000 bytes.
+  std::string data(0x6000, '\0');
+  const unsigned char table[] = {0x80, 0x40, 0x02,   // 0x10 + 2 × 0x1000 + 0x40 = 0x2050
+                                 0x7F, 0xFF, 0x02,   // below the window
+                                 0x8F, 0xFF, 0x05,   // 0x10 + 5 × 0x1000 + 0xfff = 0x600f, past the data
+                                 0x80, 0x00, 0x00};  // 0x10, the first byte of bank 0
+  data.replace(0x10, sizeof table, reinterpret_cast<const char*>(table), sizeof table);
+  const TPointerTable t = ParsePointers("0x10,4,2,be,3,map=bank-byte:2:0x1000:0x8000:0x10", "--pointers").Table;
+  const TPointersRead read = ReadPointers(t, data);
+  ASSERT_EQ(read.Pointers.size(), 2u);
+  EXPECT_EQ(read.Pointers[0].Value, 0x028040u);
+  EXPECT_EQ(read.Pointers[0].Target, 0x2050);
+  EXPECT_EQ(read.Pointers[1].Index, 3);
+  EXPECT_EQ(read.Pointers[1].Target, 0x10);
+  ASSERT_EQ(read.Outside.size(), 2u);
+  EXPECT_EQ(read.Outside[0].Index, 1);
+  EXPECT_FALSE(read.Outside[0].InWindow);
+  EXPECT_EQ(read.Outside[1].Target, 0x600F);
+  EXPECT_TRUE(read.Outside[1].InWindow);
+
+  // To 0x3456: 0x3456 − 0x10 = 0x3446 = 3 × 0x1000 + 0x446, so bank 3 and
+  // offset 0x8446; the byte after the bank byte stays.
+  std::string error;
+  ASSERT_TRUE(WritePointer(t, read.Pointers[0], 0x3456, data, &error)) << error;
+  EXPECT_EQ(data.substr(0x10, 4), std::string("\x84\x46\x03\x7f", 4));
+  // 256 banks of 0x1000 behind 0x10 bytes end at 0x100010.
+  EXPECT_FALSE(WritePointer(t, read.Pointers[0], 0x100010, data, &error));
+  EXPECT_EQ(error, "pointer 0 at 0x10: the string's new position 0x100010 is outside its bank's reach 0x10..0x100010");
+  EXPECT_EQ(data.substr(0x10, 3), "\x84\x46\x03");
+
+  // The table's own bank: the table at 0x1800 is in bank 1 of 0x1000 bytes (no
+  // header), 0x1000..0x1fff; the window is at 0x4000.
+  const TPointerTable own = ParsePointers("0x1800,1,2,le,2,map=table-bank:0x1000:0x4000", "--pointers").Table;
+  TPointer pointer;
+  pointer.Place = 0x1800;
+  ASSERT_TRUE(WritePointer(own, pointer, 0x1FFF, data, &error)) << error;  // 0x1fff − 0x1000 + 0x4000 = 0x4fff
+  EXPECT_EQ(data.substr(0x1800, 2), "\xff\x4f");
+  EXPECT_FALSE(WritePointer(own, pointer, 0x2000, data, &error));
+  EXPECT_NE(error.find("0x2000 is outside its bank's reach 0x1000..0x2000"), std::string::npos) << error;
+}
+
+TEST(PointersTest, RelativePointersReadAndWriteFromTheirPlaceTheTableOrTheirEnd) {
+  // Two 2-byte little-endian pointers from 0x10, each holding 0x0020.
+  std::string data(0x100, '\0');
+  data.replace(0x10, 4, std::string("\x20\x00\x20\x00", 4));
+  struct {
+    const char* Form;
+    int64_t First, Second;  // their targets
+    int64_t Moved;          // pointer 1 rewritten to 0x80 holds this
+  } cases[] = {
+      {"0x10,2,2,le,2,base=here", 0x30, 0x32, 0x80 - 0x12},   // 0x10 + 0x20, 0x12 + 0x20
+      {"0x10,2,2,le,2,base=table", 0x30, 0x30, 0x80 - 0x10},  // both from 0x10
+      {"0x10,2,2,le,2,base=after", 0x32, 0x34, 0x80 - 0x14},  // 0x12 + 0x20, 0x14 + 0x20
+  };
+  for (const auto& c : cases) {
+    const TPointerTable t = ParsePointers(c.Form, "--pointers").Table;
+    std::string copy = data;
+    const TPointersRead read = ReadPointers(t, copy);
+    ASSERT_EQ(read.Pointers.size(), 2u) << c.Form;
+    EXPECT_EQ(read.Pointers[0].Target, c.First) << c.Form;
+    EXPECT_EQ(read.Pointers[1].Target, c.Second) << c.Form;
+    std::string error;
+    ASSERT_TRUE(WritePointer(t, read.Pointers[1], 0x80, copy, &error)) << error;
+    EXPECT_EQ(LoadValue(&copy[0x12], 2, false), static_cast<uint32_t>(c.Moved)) << c.Form;
+    EXPECT_EQ(ReadPointers(t, copy).Pointers[1].Target, 0x80) << c.Form;
+    // Before the pointer's base: no unsigned value leads there.
+    EXPECT_FALSE(WritePointer(t, read.Pointers[1], 0x8, copy, &error)) << c.Form;
+    EXPECT_NE(error.find("needs the value -0x"), std::string::npos) << error;
+  }
+}
+
 TEST(PointersTest, ValuesLoadAndStoreInEachSizeAndOrder) {
   const char bytes[] = "\x12\x34\x56\x78";
   struct {

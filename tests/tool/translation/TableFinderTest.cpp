@@ -251,4 +251,46 @@ TEST(TableFinderTest, StringsWithoutATableGiveNone) {
   }
 }
 
+// With maps, the values are read through each and no base is sought: a table
+// of a bank's window, and one of 24-bit addresses in 32 KiB banks.
+TEST(TableFinderTest, ThroughTheMapsAsked) {
+  struct {
+    const char* Name;
+    TAddressMap Map;
+    int Size;
+    int64_t Start, StringsAt;
+    uint32_t Bank;      // the value of the first string's position: position + Bank
+    const char* Form;
+  } cases[] = {
+      // Banks of 0x1000 at 0x8000 behind 0x10 bytes: 0x1800 is in bank 1, 0x10 + 0x1000 + (value − 0x8000),
+      // so value = position − 0x1010 + 0x8000 = position + 0x6ff0.
+      {"table-bank", {TMapKind::TableBank, 0x1000, 0x8000, 0x10, 0}, 2, 0x1100, 0x1800, 0x6FF0,
+       "0x1100,8,2,le,2,map=table-bank:0x1000:0x8000:0x10"},
+      // 0x9000.. is bank 1 offset 0x9000..: (0x81 & 0x7f) × 0x8000 + (0x9000 − 0x8000) = 0x9000, so
+      // value = 0x810000 + position.
+      {"bank32k", {TMapKind::Banks32K, 0, 0, 0, 0}, 3, 0x100, 0x9000, 0x810000, "0x100,8,3,le,3,map=bank32k"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string data = Header() + std::string(0xA000 - Header().size(), '\0');
+    std::vector<int64_t> positions;
+    int64_t at = c.StringsAt;
+    for (int i = 0; i < 8; ++i) {
+      positions.push_back(at);
+      const std::string bytes = Encoded(Terminated, Names[i]);
+      data.replace(static_cast<size_t>(at), bytes.size(), bytes);
+      at += static_cast<int64_t>(bytes.size());
+    }
+    for (size_t i = 0; i < positions.size(); ++i)
+      Store(data, static_cast<size_t>(c.Start) + i * c.Size, c.Size, false, positions[i] + c.Bank);
+    TTableSearch search;
+    search.Maps = {c.Map};
+    const std::vector<TFoundTable> found = FindTables(data, ExtentsOf(Terminated, data), search).Tables;
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(PointersOption(found[0].Table), c.Form) << Forms(found);
+    EXPECT_EQ(found[0].Lands, 8);
+    for (const TFoundTable& table : found) EXPECT_EQ(table.Table.Map.Kind, c.Map.Kind) << Forms(found);
+  }
+}
+
 }  // namespace
