@@ -1,0 +1,24 @@
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string_view>
+
+// How cleanly shown text (a view's or a table's, escapes as in Escapes.h)
+// reads as text in one writing system. Bytes read from where no string
+// starts show as escapes, unassigned or private-use characters, or letters
+// of scripts that the text around them does not use. Portable: no Windows.
+
+// A set of scripts, a bit each. Kana and kanji are one script, as Japanese
+// text mixes them.
+using TScripts = uint64_t;
+
+// The scripts whose letters the text holds.
+TScripts ScriptsOf(std::string_view shown);
+
+// How many characters of the text do not read cleanly in `scripts`: each
+// \xNN escape, each control, unassigned or private-use character, and each
+// letter of another script. Punctuation, digits, spaces, symbols and
+// combining marks read cleanly beside any script. An empty set takes the
+// script of the text's first letter.
+size_t UncleanCharacters(std::string_view shown, TScripts scripts);
