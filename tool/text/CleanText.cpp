@@ -66,7 +66,7 @@ uint8_t KindOf(char32_t c) {
                                          [](char32_t value, const TRange& range) { return value < range.First; });
   if (after == std::begin(Ranges)) return Unclean;
   const TRange& range = after[-1];
-  return c <= range.Last ? range.Kind : Unclean;
+  return c <= range.Last ? range.Kind : static_cast<uint8_t>(Unclean);
 }
 
 TScripts ScriptBit(uint8_t kind) { return kind >= Latin ? TScripts{1} << (kind - Latin) : 0; }
@@ -94,17 +94,17 @@ TScripts ScriptsOf(std::string_view shown) {
   return scripts;
 }
 
-size_t UncleanCharacters(std::string_view shown, TScripts scripts) {
-  size_t unclean = 0;
-  for (size_t at = 0; at < shown.size();) {
+TTextJudgement JudgeText(std::string_view shown, TScripts scripts) {
+  TTextJudgement judged;
+  for (size_t at = 0; at < shown.size(); ++judged.Characters) {
     const uint8_t kind = NextKind(shown, &at);
     if (kind == Common || kind == Mark) continue;
     if (kind == Unclean) {
-      ++unclean;
+      ++judged.Unclean;
       continue;
     }
     if (!scripts) scripts = ScriptBit(kind);
-    if (!(scripts & ScriptBit(kind))) ++unclean;
+    if (!(scripts & ScriptBit(kind))) ++judged.Unclean;
   }
-  return unclean;
+  return judged;
 }

@@ -16,9 +16,13 @@ using TScripts = uint64_t;
 // The scripts whose letters the text holds.
 TScripts ScriptsOf(std::string_view shown);
 
-// How many characters of the text do not read cleanly in `scripts`: each
-// \xNN escape, each control, unassigned or private-use character, and each
-// letter of another script. Punctuation, digits, spaces, symbols and
-// combining marks read cleanly beside any script. An empty set takes the
-// script of the text's first letter.
-size_t UncleanCharacters(std::string_view shown, TScripts scripts);
+// The characters of the text, and how many of them do not read cleanly in
+// `scripts`: each \xNN escape, each control, unassigned or private-use
+// character, and each letter of another script. Punctuation, digits, spaces,
+// symbols and combining marks read cleanly beside any script. An empty set
+// takes the script of the text's first letter.
+struct TTextJudgement {
+  size_t Characters = 0;
+  size_t Unclean = 0;
+};
+TTextJudgement JudgeText(std::string_view shown, TScripts scripts);

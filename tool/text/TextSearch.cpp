@@ -1,7 +1,5 @@
 #include "TextSearch.h"
 
-#include <vector>
-
 #include "base/ToolError.h"
 
 TTextQuery TextQuery(const std::string& text, const TTextView& view, const TCharacterTable* table,
@@ -50,4 +48,20 @@ bool HoldsText(const TTextQuery& query, std::string_view bytes) {
     if (!inside[at] && !inside[at + query.Shown.size()]) return true;
   }
   return false;
+}
+
+std::vector<size_t> TextPlaces(const TTextQuery& query, std::string_view bytes) {
+  std::vector<size_t> places;
+  std::string whole;
+  for (size_t at = bytes.find(query.Needle); at != std::string_view::npos; at = bytes.find(query.Needle, at + 1)) {
+    if (whole.empty()) whole = ShowQueryText(query, std::string(bytes));
+    const std::string before = ShowQueryText(query, std::string(bytes.substr(0, at)));
+    if (whole.compare(0, before.size(), before) != 0 || whole.compare(before.size(), query.Shown.size(), query.Shown))
+      continue;
+    const std::string after = ShowQueryText(query, std::string(bytes.substr(at + query.Needle.size())));
+    if (whole.size() == before.size() + query.Shown.size() + after.size() &&
+        whole.compare(before.size() + query.Shown.size(), after.size(), after) == 0)
+      places.push_back(at);
+  }
+  return places;
 }
