@@ -2,13 +2,17 @@
 //
 // Input: the table file, a 0 byte, then the data. A table that parses must
 // show any data as valid UTF-8 that writes back to the very bytes; and text
-// that it writes must read back to text that writes the same.
+// that it writes must read back to text that writes the same. The shown text
+// of the data's second half, looked for in the data, stands where it is
+// found, and the data then holds it.
 #include <stdint.h>
 #include <string.h>
 
 #include "../tool/base/ToolError.h"
 #include "../tool/text/CharacterTable.h"
+#include "../tool/text/CleanText.h"
 #include "../tool/text/Escapes.h"
+#include "../tool/text/TextSearch.h"
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
@@ -41,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
   std::string bytes, error;
   FUZZ_CHECK(EncodeWithTable(table, shown, &bytes, &error));
   FUZZ_CHECK(bytes == data);
+
+  const TTextJudgement judged = JudgeText(shown, 0);
+  FUZZ_CHECK(judged.Letters + judged.Unclean <= judged.Characters && judged.Characters <= shown.size());
+  const std::string text = DecodeWithTable(table, data.substr(data.size() / 2));
+  if (!text.empty()) {
+    const TTextQuery query = TextQuery(text, Latin1View(), &table, "--text");
+    const std::vector<size_t> places = TextPlaces(query, data);
+    for (size_t place : places) FUZZ_CHECK(data.compare(place, query.Needle.size(), query.Needle) == 0);
+    FUZZ_CHECK(places.empty() || HoldsText(query, data));
+  }
 
   // The data taken as shown text, as a translator might type anything.
   if (EncodeWithTable(table, data, &bytes, &error)) {

@@ -37,6 +37,10 @@ TTextJudgement Judged(const TSearch& search, std::string_view bytes) {
   return JudgeText(ShowQueryText(search.Query, std::string(bytes)), search.Scripts);
 }
 
+// A string that tells where others start: clean, and with letters, which
+// random bytes seldom make two of in a row.
+bool CleanString(const TTextJudgement& judged) { return judged.Unclean == 0 && judged.Letters >= 2; }
+
 // Where the string's bytes stand in the data: at its position or just after
 // a count; -1 nowhere near.
 int64_t BytesAt(const std::string& data, int32_t position, std::string_view bytes) {
@@ -51,30 +55,47 @@ TTextHit HitAt(const TSearch& search, int32_t position, std::string_view bytes, 
   hit.Position = position;
   hit.InPlace = inPlace;
   hit.End = inPlace ? position + static_cast<int64_t>(stored) : 0;
-  const int64_t at = BytesAt(search.Data, position, bytes);
-  if (at >= 0)
-    for (size_t place : TextPlaces(search.Query, bytes)) hit.Occurrences.push_back(at + static_cast<int64_t>(place));
+  hit.TextAt = BytesAt(search.Data, position, bytes);
+  if (hit.TextAt >= 0)
+    for (size_t place : TextPlaces(search.Query, bytes))
+      hit.Occurrences.push_back(hit.TextAt + static_cast<int64_t>(place));
   hit.Unclean = Judged(search, bytes).Unclean;
   return hit;
 }
 
-// The lengths of the strings read at the last ScanWindow positions, to tell
-// which of them may end where a later one begins.
-struct TRecentLengths {
-  std::vector<int32_t> Position = std::vector<int32_t>(ScanWindow, -1);
-  std::vector<int64_t> Length = std::vector<int64_t>(ScanWindow, 0);
+// The strings read at the last positions, by where their bytes end, to tell
+// which of them may end, framing and all, where a later one begins. A string
+// that cannot run on ends less than 2 * ScanWindow bytes from its position,
+// so a slot is not reused while a later position may ask for it.
+struct TRecentEnds {
+  static const int32_t Slots = 4 * ScanWindow;
+  std::vector<int64_t> Key = std::vector<int64_t>(Slots, -1);  // the bytes' end the slot now holds
+  std::vector<std::vector<int32_t>> Positions = std::vector<std::vector<int32_t>>(Slots);
 };
 
-void NoteBefore(const TRecentLengths& recent, TTextHit& hit) {
-  for (int32_t back = 1; back < ScanWindow && back <= hit.Position; ++back) {
-    const int32_t q = hit.Position - back;
-    const size_t slot = static_cast<size_t>(q % ScanWindow);
-    const int64_t framing = back - recent.Length[slot];
-    if (recent.Position[slot] == q && framing >= 0 && framing <= MostFraming) hit.Before.push_back(q);
+// Of a message and its tails, this many are enough to find a clean one.
+const size_t MostBefore = 16;
+
+void NoteEnd(TRecentEnds& recent, int32_t position, size_t length) {
+  const int64_t key = position + static_cast<int64_t>(length);
+  const size_t slot = static_cast<size_t>(key % TRecentEnds::Slots);
+  if (recent.Key[slot] != key) {
+    recent.Key[slot] = key;
+    recent.Positions[slot].clear();
+  }
+  if (recent.Positions[slot].size() < MostBefore) recent.Positions[slot].push_back(position);
+}
+
+void NoteBefore(const TRecentEnds& recent, TTextHit& hit) {
+  for (int64_t framing = 0; framing <= MostFraming && framing <= hit.Position; ++framing) {
+    const int64_t key = hit.Position - framing;
+    const size_t slot = static_cast<size_t>(key % TRecentEnds::Slots);
+    if (recent.Key[slot] == key)
+      hit.Before.insert(hit.Before.end(), recent.Positions[slot].begin(), recent.Positions[slot].end());
   }
 }
 
-// A clean string of two characters or more that stands in the data at `q`
+// A clean string that stands in the data at `q`
 // and ends at `end`; so far checked positions in *checked (-1: none ends).
 bool CleanStringEndsAt(THostPlugin& plugin, const TSearch& search, int32_t q, int64_t end,
                        std::map<int32_t, int64_t>* checked) {
@@ -84,7 +105,7 @@ bool CleanStringEndsAt(THostPlugin& plugin, const TSearch& search, int32_t q, in
     TStringExtent extent;
     if (ExtentAt(plugin, search.Data, q, &extent, TKept::Bytes) && extent.Same) {
       const TTextJudgement judged = Judged(search, extent.Bytes);
-      if (judged.Unclean == 0 && judged.Characters >= 2) cleanEnd = q + extent.Extent;
+      if (CleanString(judged)) cleanEnd = q + extent.Extent;
     }
     known = checked->emplace(q, cleanEnd).first;
   }
@@ -106,11 +127,8 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
   std::vector<int32_t> runOn;  // strings to read again over the whole data
   int64_t unread = 0;
   std::string stored;
-  TRecentLengths recent;
+  TRecentEnds recent;
   ScanPositions(plugin, data, 0, static_cast<int32_t>(data.size()), [&](const TScanRead& read) {
-    const size_t slot = static_cast<size_t>(read.Position % ScanWindow);
-    recent.Position[slot] = read.MayRunOn ? -1 : read.Position;
-    recent.Length[slot] = static_cast<int64_t>(read.Bytes.size());
     if (read.MayRunOn) {
       // A count read from arbitrary bytes runs far and does not write back
       // as it stands; a long message does.
@@ -120,10 +138,12 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
         ++unread;
       return;
     }
-    if (!HoldsText(query, read.Bytes)) return;
-    const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
-    hits.push_back(HitAt(search, read.Position, read.Bytes, inPlace, stored.size()));
-    NoteBefore(recent, hits.back());
+    if (HoldsText(query, read.Bytes)) {
+      const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
+      hits.push_back(HitAt(search, read.Position, read.Bytes, inPlace, stored.size()));
+      NoteBefore(recent, hits.back());
+    }
+    NoteEnd(recent, read.Position, read.Bytes.size());
   });
   for (int32_t position : runOn) {
     std::string bytes;
@@ -140,10 +160,20 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
         hit.Evidence = TStartEvidence::AfterString;
         break;
       }
-  MarkPointedStarts(plugin, data, [&](std::string_view bytes) {
-    const TTextJudgement judged = Judged(search, bytes);
-    return judged.Unclean == 0 && judged.Characters >= 2;
-  }, hits);
+  // Where a string's bytes begin after its position, as the first clean hit's
+  // do: its first two characters tell cheaply which strings may be clean.
+  auto clean = std::find_if(hits.begin(), hits.end(), [](const TTextHit& h) { return h.Unclean == 0 && h.TextAt >= 0; });
+  const int64_t offset = clean == hits.end() ? 0 : clean->TextAt - clean->Position;
+  TPointedJudges judges;
+  judges.MayBeClean = [&](int64_t position) {
+    const int64_t at = position + offset;
+    if (at < 0 || at >= static_cast<int64_t>(data.size())) return false;
+    const std::string shown = ShowQueryText(query, data.substr(static_cast<size_t>(at), 8));
+    const TTextJudgement judged = JudgeText(shown, search.Scripts, 2);
+    return judged.Characters == 2 && judged.Unclean == 0;
+  };
+  judges.Clean = [&](std::string_view bytes) { return CleanString(Judged(search, bytes)); };
+  MarkPointedStarts(plugin, data, judges, hits);
 
   std::vector<size_t> listed;
   if (all)

@@ -26,6 +26,14 @@ uint32_t ValueAt(const std::string& data, size_t at, int size, bool bigEndian) {
   return value;
 }
 
+// Whether entries of `bytes` may stand `gap` apart: some step of 2 to 16
+// bytes, no smaller than an entry, makes up the gap.
+bool TableStep(int gap, int bytes) {
+  for (int step = bytes; step <= MostStep && step <= gap; ++step)
+    if (gap % step == 0) return true;
+  return false;
+}
+
 struct TPair {
   int64_t Difference;
   size_t From, To;  // indices into the starts
@@ -40,8 +48,8 @@ bool Overlap(const TSpan& a, const TSpan& b) { return a.First < b.End && b.First
 
 }  // namespace
 
-void MarkPointedStarts(THostPlugin& plugin, const std::string& data,
-                       const std::function<bool(std::string_view)>& clean, std::vector<TTextHit>& hits) {
+void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPointedJudges& judges,
+                       std::vector<TTextHit>& hits) {
   std::vector<int32_t> starts;
   std::vector<int64_t> ends;
   // Text is no table: a pointer does not stand inside a clean string.
@@ -57,12 +65,13 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data,
   for (int32_t start : starts)
     ends.push_back(std::find_if(hits.begin(), hits.end(), [&](const TTextHit& h) { return h.Position == start; })->End);
   std::vector<TPair> pairs;
-  std::vector<uint8_t> seen(1 << 16, 0);  // the differences' low 16 bits, for a quick no
+  std::vector<uint32_t> seen(1 << 11, 0);  // the differences' low 16 bits, a bit each, for a quick no
   for (size_t i = 0; i < starts.size(); ++i)
     for (size_t j = 0; j < starts.size(); ++j)
       if (i != j) {
         pairs.push_back({int64_t{starts[j]} - starts[i], i, j});
-        seen[static_cast<uint16_t>(pairs.back().Difference)] = 1;
+        const uint16_t low = static_cast<uint16_t>(pairs.back().Difference);
+        seen[low >> 5] |= uint32_t{1} << (low & 31);
       }
   std::sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) { return a.Difference < b.Difference; });
 
@@ -72,9 +81,9 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data,
     if (known == cleanAt.end()) {
       TSpan span{-1, -1};
       TStringExtent extent;
-      if (target >= 0 && target < static_cast<int64_t>(data.size()) &&
+      if (target >= 0 && target < static_cast<int64_t>(data.size()) && judges.MayBeClean(target) &&
           ExtentAt(plugin, data, static_cast<int32_t>(target), &extent, TKept::Bytes) && extent.Same &&
-          clean(extent.Bytes))
+          judges.Clean(extent.Bytes))
         span = {target, target + extent.Extent};
       known = cleanAt.emplace(target, span).first;
     }
@@ -110,13 +119,21 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data,
         const size_t last = std::min(size - bytes + 1, block + Block + MostGap);
         values.resize(last - block);
         for (size_t x = block; x < last; ++x) values[x - block] = ValueAt(data, x, bytes, bigEndian);
-        for (size_t x = block; x < std::min(last, block + Block); ++x) {
-          if (inText[x]) continue;
-          const uint32_t* const at = values.data() + (x - block);
-          const int gaps = static_cast<int>(std::min<size_t>(MostGap, last - 1 - x));
-          for (int gap = bytes; gap <= gaps; ++gap) {
-            if (!seen[static_cast<uint16_t>(at[gap] - at[0])] || inText[x + gap]) continue;
-            const int64_t from = at[0], difference = int64_t{at[gap]} - from;
+        // A gap at a time: two runs of values side by side, which the
+        // processor streams.
+        const size_t places = std::min(last, block + Block) - block;
+        const uint32_t* const bits = seen.data();
+        for (int gap = bytes; gap <= MostGap; ++gap) {
+          if (!TableStep(gap, bytes)) continue;
+          const uint32_t* const a = values.data();
+          const uint32_t* const b = a + gap;
+          const size_t n = std::min(places, values.size() > size_t(gap) ? values.size() - gap : 0);
+          for (size_t i = 0; i < n; ++i) {
+            const uint32_t low = (b[i] - a[i]) & 0xFFFF;
+            if (!(bits[low >> 5] & (uint32_t{1} << (low & 31)))) continue;
+            const size_t x = block + i;
+            if (inText[x] || inText[x + gap]) continue;
+            const int64_t from = values[i], difference = int64_t{values[i + gap]} - from;
             auto pair = std::lower_bound(pairs.begin(), pairs.end(), difference,
                                          [](const TPair& p, int64_t d) { return p.Difference < d; });
             for (; pair != pairs.end() && pair->Difference == difference; ++pair) {

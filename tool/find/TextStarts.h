@@ -21,6 +21,7 @@ struct TTextHit {
   int32_t Position = 0;
   bool InPlace = false;  // its stored bytes stand in the data
   int64_t End = 0;       // where those end, when they do
+  int64_t TextAt = -1;   // where its bytes stand in the data, -1 nowhere near
   // Where in the data its bytes hold the text; empty when they stand
   // nowhere near its position, which makes it an occurrence of its own.
   std::vector<int64_t> Occurrences;

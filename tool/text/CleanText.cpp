@@ -94,9 +94,11 @@ TScripts ScriptsOf(std::string_view shown) {
   return scripts;
 }
 
-TTextJudgement JudgeText(std::string_view shown, TScripts scripts) {
+TTextJudgement JudgeText(std::string_view shown, TScripts scripts) { return JudgeText(shown, scripts, shown.size()); }
+
+TTextJudgement JudgeText(std::string_view shown, TScripts scripts, size_t most) {
   TTextJudgement judged;
-  for (size_t at = 0; at < shown.size(); ++judged.Characters) {
+  for (size_t at = 0; at < shown.size() && judged.Characters < most; ++judged.Characters) {
     const uint8_t kind = NextKind(shown, &at);
     if (kind == Common || kind == Mark) continue;
     if (kind == Unclean) {
@@ -104,7 +106,7 @@ TTextJudgement JudgeText(std::string_view shown, TScripts scripts) {
       continue;
     }
     if (!scripts) scripts = ScriptBit(kind);
-    if (!(scripts & ScriptBit(kind))) ++judged.Unclean;
+    ++(scripts & ScriptBit(kind) ? judged.Letters : judged.Unclean);
   }
   return judged;
 }

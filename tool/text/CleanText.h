@@ -16,13 +16,17 @@ using TScripts = uint64_t;
 // The scripts whose letters the text holds.
 TScripts ScriptsOf(std::string_view shown);
 
-// The characters of the text, and how many of them do not read cleanly in
-// `scripts`: each \xNN escape, each control, unassigned or private-use
-// character, and each letter of another script. Punctuation, digits, spaces,
-// symbols and combining marks read cleanly beside any script. An empty set
-// takes the script of the text's first letter.
+// The characters of the text, its letters in `scripts`, and how many
+// characters do not read cleanly there: each \xNN escape, each control,
+// unassigned or private-use character, and each letter of another script.
+// Punctuation, digits, spaces, symbols and combining marks read cleanly
+// beside any script, but random bytes make those too. An empty set takes the
+// script of the text's first letter.
 struct TTextJudgement {
   size_t Characters = 0;
+  size_t Letters = 0;
   size_t Unclean = 0;
 };
 TTextJudgement JudgeText(std::string_view shown, TScripts scripts);
+// The same for the first `most` characters only.
+TTextJudgement JudgeText(std::string_view shown, TScripts scripts, size_t most);
