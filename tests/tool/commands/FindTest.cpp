@@ -312,6 +312,13 @@ TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
        {25, 43, 13}, 0, 5,
        "3 strings hold the text; 5 more read it in strings that would not write back as they stand; --all lists "
        "them"},
+      // →→ (21 92, twice) ends at 5, where a count of 6 reads c4 05 (U+05C4)
+      // and Дверь from 7; those read at 1 and 3 run past the data's end. A
+      // run of symbols is no evidence: random bytes make them.
+      {"symbols before a rival", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("02 92 21 92 21 06 c4 05 14 04 32 04 35 04 40 04 4c 04"), {7}, 1, 2,
+       "1 string holds the text; 1 other position reads the same text inside a longer or shorter string; 2 more "
+       "read it in strings that would not write back as they stand; --all lists them"},
       // Start, then at 6 a message that begins with the control sequence
       // 1a 05 00 00 01, which the message read at 10 (01 Hello) and 11 hold
       // the end of; a record 07 00; noise without a zero byte from 19, then
