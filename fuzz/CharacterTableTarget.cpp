@@ -3,8 +3,8 @@
 // Input: the table file, a 0 byte, then the data. A table that parses must
 // show any data as valid UTF-8 that writes back to the very bytes; and text
 // that it writes must read back to text that writes the same. The shown text
-// of the data's second half, looked for in the data, stands where it is
-// found, and the data then holds it.
+// of the data's second half, looked for in the data through the table and
+// through the views, stands where it is found, and the data then holds it.
 #include <stdint.h>
 #include <string.h>
 
@@ -13,6 +13,7 @@
 #include "../tool/text/CleanText.h"
 #include "../tool/text/Escapes.h"
 #include "../tool/text/TextSearch.h"
+#include "../tool/text/Views.h"
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
@@ -54,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const std::vector<size_t> places = TextPlaces(query, data);
     for (size_t place : places) FUZZ_CHECK(data.compare(place, query.Needle.size(), query.Needle) == 0);
     FUZZ_CHECK(places.empty() || HoldsText(query, data));
+  }
+
+  // The same through the views, which read a string a character at a time.
+  const TTextView views[] = {Latin1View(), Utf8View(), Utf16LeView(), Utf16BeView()};
+  for (const TTextView& view : views) {
+    const std::string typed = ShowText(view, data.substr(data.size() / 2));
+    if (typed.empty()) continue;
+    const TTextQuery query = TextQuery(typed, view, nullptr, "--text");
+    const TTextReading reading = ReadText(query, data);
+    FUZZ_CHECK(reading.Shown == ShowText(view, data));
+    for (size_t place : reading.Places) FUZZ_CHECK(data.compare(place, query.Needle.size(), query.Needle) == 0);
+    FUZZ_CHECK(reading.Places.empty() || HoldsText(query, data));
+    FUZZ_CHECK(reading.ShownBeforeLastByte == std::string::npos ||
+               reading.Shown.compare(0, reading.ShownBeforeLastByte, ShowText(view, data.substr(0, data.size() - 1))) == 0);
   }
 
   // The data taken as shown text, as a translator might type anything.

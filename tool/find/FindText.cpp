@@ -56,10 +56,15 @@ TTextHit HitAt(const TSearch& search, int32_t position, std::string_view bytes, 
   hit.InPlace = inPlace;
   hit.End = inPlace ? position + static_cast<int64_t>(stored) : 0;
   hit.TextAt = BytesAt(search.Data, position, bytes);
+  const TTextReading reading = ReadText(search.Query, bytes);
   if (hit.TextAt >= 0)
-    for (size_t place : TextPlaces(search.Query, bytes))
-      hit.Occurrences.push_back(hit.TextAt + static_cast<int64_t>(place));
-  hit.Unclean = Judged(search, bytes).Unclean;
+    for (size_t place : reading.Places) hit.Occurrences.push_back(hit.TextAt + static_cast<int64_t>(place));
+  if (!search.NeedEnd || bytes.empty())
+    hit.Unclean = JudgeText(reading.Shown, search.Scripts).Unclean;
+  else if (reading.ShownBeforeLastByte != std::string::npos)
+    hit.Unclean = JudgeText(std::string_view(reading.Shown).substr(0, reading.ShownBeforeLastByte), search.Scripts).Unclean;
+  else
+    hit.Unclean = Judged(search, bytes).Unclean;
   return hit;
 }
 

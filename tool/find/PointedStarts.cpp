@@ -65,13 +65,17 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPoin
   for (int32_t start : starts)
     ends.push_back(std::find_if(hits.begin(), hits.end(), [&](const TTextHit& h) { return h.Position == start; })->End);
   std::vector<TPair> pairs;
-  std::vector<uint32_t> seen(1 << 11, 0);  // the differences' low 16 bits, a bit each, for a quick no
+  // The differences' low 16 bits, a bit each, for a quick no; then their low
+  // 20 bits, for a second one that random values seldom pass. Both stay in
+  // the processor's caches.
+  std::vector<uint32_t> seen(1 << 11, 0), seenMore(1 << 15, 0);
   for (size_t i = 0; i < starts.size(); ++i)
     for (size_t j = 0; j < starts.size(); ++j)
       if (i != j) {
         pairs.push_back({int64_t{starts[j]} - starts[i], i, j});
-        const uint16_t low = static_cast<uint16_t>(pairs.back().Difference);
-        seen[low >> 5] |= uint32_t{1} << (low & 31);
+        const uint32_t low = static_cast<uint32_t>(pairs.back().Difference) & 0xFFFFF;
+        seen[(low & 0xFFFF) >> 5] |= uint32_t{1} << (low & 31);
+        seenMore[low >> 5] |= uint32_t{1} << (low & 31);
       }
   std::sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) { return a.Difference < b.Difference; });
 
@@ -131,6 +135,8 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPoin
           for (size_t i = 0; i < n; ++i) {
             const uint32_t low = (b[i] - a[i]) & 0xFFFF;
             if (!(bits[low >> 5] & (uint32_t{1} << (low & 31)))) continue;
+            const uint32_t more = (b[i] - a[i]) & 0xFFFFF;
+            if (!(seenMore[more >> 5] & (uint32_t{1} << (more & 31)))) continue;
             const size_t x = block + i;
             if (inText[x] || inText[x + gap]) continue;
             const int64_t from = values[i], difference = int64_t{values[i + gap]} - from;

@@ -61,7 +61,7 @@ const TRange Ranges[] = {
     {0x1F000, 0x1FAFF, Common},  {0x20000, 0x323AF, Han},
 };
 
-uint8_t KindOf(char32_t c) {
+uint8_t KindInRanges(char32_t c) {
   const TRange* after = std::upper_bound(std::begin(Ranges), std::end(Ranges), c,
                                          [](char32_t value, const TRange& range) { return value < range.First; });
   if (after == std::begin(Ranges)) return Unclean;
@@ -69,14 +69,30 @@ uint8_t KindOf(char32_t c) {
   return c <= range.Last ? range.Kind : static_cast<uint8_t>(Unclean);
 }
 
+// Most text is of the first 256 characters: those looked up once.
+uint8_t KindOf(char32_t c) {
+  static const struct TFirstKinds {
+    uint8_t Kind[256];
+    TFirstKinds() {
+      for (char32_t c = 0; c < 256; ++c) Kind[c] = KindInRanges(c);
+    }
+  } first;
+  return c < 256 ? first.Kind[c] : KindInRanges(c);
+}
+
 TScripts ScriptBit(uint8_t kind) { return kind >= Latin ? TScripts{1} << (kind - Latin) : 0; }
 
 // Steps over one character of shown text: an escape or a UTF-8 character.
 uint8_t NextKind(std::string_view shown, size_t* at) {
-  if (shown[*at] == '\\' && *at + 1 < shown.size()) {
-    const bool byte = shown[*at + 1] == 'x';
-    *at += byte ? 4 : 2;
-    return static_cast<uint8_t>(byte ? Unclean : Common);  // \xNN; \\, \n, \r, \t
+  const uint8_t byte = static_cast<uint8_t>(shown[*at]);
+  if (byte < 0x80 && byte != '\\') {
+    ++*at;
+    return KindOf(byte);
+  }
+  if (byte == '\\' && *at + 1 < shown.size()) {
+    const bool escape = shown[*at + 1] == 'x';
+    *at += escape ? 4 : 2;
+    return static_cast<uint8_t>(escape ? Unclean : Common);  // \xNN; \\, \n, \r, \t
   }
   char32_t c;
   if (!DecodeUtf8(shown, at, &c)) {

@@ -38,3 +38,14 @@ bool HoldsText(const TTextQuery& query, std::string_view bytes);
 // offsets of the needle that the bytes before and after it leave whole, so
 // that each part shows as it does within the whole.
 std::vector<size_t> TextPlaces(const TTextQuery& query, std::string_view bytes);
+
+// The same with what the string shows, read in one pass where a view reads
+// it (a character at a time, as the view reads it from the start).
+struct TTextReading {
+  std::vector<size_t> Places;
+  std::string Shown;  // the whole string
+  // Shown's length before the last byte, where a character begins there;
+  // npos elsewhere.
+  size_t ShownBeforeLastByte = std::string::npos;
+};
+TTextReading ReadText(const TTextQuery& query, std::string_view bytes);

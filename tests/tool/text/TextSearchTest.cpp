@@ -89,6 +89,14 @@ TEST(TextSearchTest, TextPlacesAreWhereItHoldsTheTextAsWholeCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(TextPlaces(TextQuery(c.Text, c.View, c.Table, "--text"), c.Bytes), c.Places);
+    const TTextQuery query = TextQuery(c.Text, c.View, c.Table, "--text");
+    EXPECT_EQ(TextPlaces(query, c.Bytes), c.Places);
+    EXPECT_EQ(ReadText(query, c.Bytes).Shown, ShowQueryText(query, c.Bytes));
   }
+  // Before the last byte: a terminator's place in what the string shows.
+  const TTextQuery hello = TextQuery("lo", latin1, nullptr, "--text");
+  EXPECT_EQ(ReadText(hello, std::string("Hello", 6)).ShownBeforeLastByte, 5u);
+  const TTextQuery wide = TextQuery("A", utf16, nullptr, "--text");
+  EXPECT_EQ(ReadText(wide, Hex("41 00 00")).ShownBeforeLastByte, 1u);
+  EXPECT_EQ(ReadText(wide, Hex("41 00")).ShownBeforeLastByte, std::string::npos);
 }
