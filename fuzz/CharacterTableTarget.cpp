@@ -2,14 +2,19 @@
 //
 // Input: the table file, a 0 byte, then the data. Each table of a file that
 // parses must show any data as valid UTF-8 that writes back to the very bytes; and text
-// that it writes must read back to text that writes the same.
+// that it writes must read back to text that writes the same. The shown text
+// of the data's second half, looked for in the data through the table and
+// through the views, stands where it is found, and the data then holds it.
 #include <stdint.h>
 #include <string.h>
 
 #include "../tool/base/ToolError.h"
 #include "../tool/text/CharacterTable.h"
+#include "../tool/text/CleanText.h"
 #include "../tool/text/Escapes.h"
 #include "../tool/text/ShownRuns.h"
+#include "../tool/text/TextSearch.h"
+#include "../tool/text/Views.h"
 #include "DefaultMaxLen.h"
 #include "FileCheck.h"
 
@@ -36,6 +41,30 @@ void Check(const TCharacterTable& table, const std::string& data) {
   std::vector<TEscapeRun> runs;
   FUZZ_CHECK(EscapeRuns(shown, table, &runs));
   FUZZ_CHECK(EscapeRunsDiffer(shown, shown, &table).empty());
+
+  const TTextJudgement judged = JudgeText(shown, 0);
+  FUZZ_CHECK(judged.Letters + judged.Unclean <= judged.Characters && judged.Characters <= shown.size());
+  const std::string text = DecodeWithTable(table, data.substr(data.size() / 2));
+  if (!text.empty()) {
+    const TTextQuery query = TextQuery(text, Latin1View(), &table, "--text");
+    const std::vector<size_t> places = TextPlaces(query, data);
+    for (size_t place : places) FUZZ_CHECK(data.compare(place, query.Needle.size(), query.Needle) == 0);
+    FUZZ_CHECK(places.empty() || HoldsText(query, data));
+  }
+
+  // The same through the views, which read a string a character at a time.
+  const TTextView views[] = {Latin1View(), Utf8View(), Utf16LeView(), Utf16BeView()};
+  for (const TTextView& view : views) {
+    const std::string typed = ShowText(view, data.substr(data.size() / 2));
+    if (typed.empty()) continue;
+    const TTextQuery query = TextQuery(typed, view, nullptr, "--text");
+    const TTextReading reading = ReadText(query, data);
+    FUZZ_CHECK(reading.Shown == ShowText(view, data));
+    for (size_t place : reading.Places) FUZZ_CHECK(data.compare(place, query.Needle.size(), query.Needle) == 0);
+    FUZZ_CHECK(reading.Places.empty() || HoldsText(query, data));
+    FUZZ_CHECK(reading.ShownBeforeLastByte == std::string::npos ||
+               reading.Shown.compare(0, reading.ShownBeforeLastByte, ShowText(view, data.substr(0, data.size() - 1))) == 0);
+  }
 
   // The data taken as shown text, as a translator might type anything.
   if (EncodeWithTable(table, data, &bytes, &error)) {

@@ -1,6 +1,6 @@
-// tbx find: where the plug-in reads strings that hold a text, which places
-// hold pointers to given positions, and which runs of values look like
-// pointer tables.
+// tbx find: the strings that hold a text (each occurrence once, at its
+// likeliest real start), which places hold pointers to given positions, and
+// which runs of values look like pointer tables.
 #include <optional>
 
 #include "CommandOptions.h"
@@ -26,7 +26,7 @@ struct TFindOptions {
   std::string Output;                   // -o: the places found as a pointer list
   bool Tables = false;
   std::string Table;  // --table: a character table in place of the view
-  bool All = false;   // --text: every position, tails and strings that do not write back too; --tables: every candidate
+  bool All = false;   // --text: every position that holds the text, searched whole; --tables: every candidate
   TTablesAsked Asked;  // --tables
 };
 
@@ -123,7 +123,7 @@ TCommand AddFindCommand(CLI::App& app) {
   command->add_option("FILE", find.File, "the data")->required();
   command->add_option("--text", find.Text, "strings that hold TEXT (escapes allowed)");
   command->add_flag("--all", find.All,
-                    "--text: every such position, tails and strings that would not write back too; "
+                    "--text: every position that reads a string holding the text, in the order of the data; "
                     "--tables: candidates below the threshold too");
   CLI::Option* pointersTo = command->add_option("--pointers-to", find.PointersTo, "places holding pointers to POS");
   command->add_option("--size", find.Size, "bytes a pointer: 1 to 4")->needs(pointersTo);

@@ -1,24 +1,124 @@
-// find --text: the positions where the plug-in reads a string that holds a text.
+// find --text: the strings that hold a text, each occurrence of it listed
+// once, at the start likeliest to be a real string's, the likeliest first.
+// The plug-in reads every position; where many strings hold one occurrence
+// (a count read from a byte before a real string covers it, a message read
+// from its second byte holds it too), the one with the strongest evidence
+// wins: a table of pointers leads to it, then it begins where a clean string
+// ends, then its whole text reads cleanly in the view (TextStarts.h).
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "output/Console.h"
 #include "Find.h"
 #include "plugin/PluginCalls.h"
 #include "PositionScan.h"
+#include "PointedStarts.h"
+#include "TextStarts.h"
 #include "base/ToolError.h"
+#include "text/CleanText.h"
 #include "text/TextSearch.h"
 
 namespace {
 
-struct THit {
-  int32_t Position = 0;
-  bool InPlace = false;  // its stored bytes stand in the data
-  int64_t End = 0;       // where those end, when they do
+// Most framing a plug-in puts around a string's bytes: a count, a terminator.
+const int32_t MostFraming = 8;
+
+// What the search knows of the query and the plug-in.
+struct TSearch {
+  const TTextQuery& Query;
+  TScripts Scripts;  // the query's
+  bool NeedEnd;      // the plug-in's strings end in a terminator, which is no text
+  const std::string& Data;
 };
 
-THit HitAt(int32_t position, bool inPlace, const std::string& stored) {
-  return {position, inPlace, inPlace ? position + static_cast<int64_t>(stored.size()) : 0};
+TTextJudgement Judged(const TSearch& search, std::string_view bytes) {
+  if (search.NeedEnd && !bytes.empty()) bytes.remove_suffix(1);
+  return JudgeText(ShowQueryText(search.Query, std::string(bytes)), search.Scripts);
+}
+
+// A string that tells where others start: clean, and with letters, which
+// random bytes seldom make two of in a row.
+bool CleanString(const TTextJudgement& judged) { return judged.Unclean == 0 && judged.Letters >= 2; }
+
+// Where the string's bytes stand in the data: at its position or just after
+// a count; -1 nowhere near.
+int64_t BytesAt(const std::string& data, int32_t position, std::string_view bytes) {
+  if (bytes.empty()) return -1;
+  for (int64_t at = position; at <= position + MostFraming && at + bytes.size() <= data.size(); ++at)
+    if (data.compare(static_cast<size_t>(at), bytes.size(), bytes.data(), bytes.size()) == 0) return at;
+  return -1;
+}
+
+TTextHit HitAt(const TSearch& search, int32_t position, std::string_view bytes, bool inPlace, size_t stored) {
+  TTextHit hit;
+  hit.Position = position;
+  hit.InPlace = inPlace;
+  hit.End = inPlace ? position + static_cast<int64_t>(stored) : 0;
+  hit.TextAt = BytesAt(search.Data, position, bytes);
+  const TTextReading reading = ReadText(search.Query, bytes);
+  if (hit.TextAt >= 0)
+    for (size_t place : reading.Places) hit.Occurrences.push_back(hit.TextAt + static_cast<int64_t>(place));
+  if (!search.NeedEnd || bytes.empty())
+    hit.Unclean = JudgeText(reading.Shown, search.Scripts).Unclean;
+  else if (reading.ShownBeforeLastByte != std::string::npos)
+    hit.Unclean = JudgeText(std::string_view(reading.Shown).substr(0, reading.ShownBeforeLastByte), search.Scripts).Unclean;
+  else
+    hit.Unclean = Judged(search, bytes).Unclean;
+  return hit;
+}
+
+// The strings read at the last positions, by where their bytes end, to tell
+// which of them may end, framing and all, where a later one begins. A string
+// that cannot run on ends less than 2 * ScanWindow bytes from its position,
+// so a slot is not reused while a later position may ask for it.
+struct TRecentEnds {
+  static const int32_t Slots = 4 * ScanWindow;
+  std::vector<int64_t> Key = std::vector<int64_t>(Slots, -1);  // the bytes' end the slot now holds
+  std::vector<std::vector<int32_t>> Positions = std::vector<std::vector<int32_t>>(Slots);
+};
+
+// Of a message and its tails, this many are enough to find a clean one.
+const size_t MostBefore = 16;
+
+void NoteEnd(TRecentEnds& recent, int32_t position, size_t length) {
+  const int64_t key = position + static_cast<int64_t>(length);
+  const size_t slot = static_cast<size_t>(key % TRecentEnds::Slots);
+  if (recent.Key[slot] != key) {
+    recent.Key[slot] = key;
+    recent.Positions[slot].clear();
+  }
+  if (recent.Positions[slot].size() < MostBefore) recent.Positions[slot].push_back(position);
+}
+
+void NoteBefore(const TRecentEnds& recent, TTextHit& hit) {
+  for (int64_t framing = 0; framing <= MostFraming && framing <= hit.Position; ++framing) {
+    const int64_t key = hit.Position - framing;
+    const size_t slot = static_cast<size_t>(key % TRecentEnds::Slots);
+    if (recent.Key[slot] == key)
+      hit.Before.insert(hit.Before.end(), recent.Positions[slot].begin(), recent.Positions[slot].end());
+  }
+}
+
+// A clean string that stands in the data at `q`
+// and ends at `end`; so far checked positions in *checked (-1: none ends).
+bool CleanStringEndsAt(THostPlugin& plugin, const TSearch& search, int32_t q, int64_t end,
+                       std::map<int32_t, int64_t>* checked) {
+  auto known = checked->find(q);
+  if (known == checked->end()) {
+    int64_t cleanEnd = -1;
+    TStringExtent extent;
+    if (ExtentAt(plugin, search.Data, q, &extent, TKept::Bytes) && extent.Same) {
+      const TTextJudgement judged = Judged(search, extent.Bytes);
+      if (CleanString(judged)) cleanEnd = q + extent.Extent;
+    }
+    known = checked->emplace(q, cleanEnd).first;
+  }
+  return known->second == end;
+}
+
+std::string Counted(int64_t n, const char* one, const char* more) {
+  return std::to_string(n) + " " + (n == 1 ? one : more);
 }
 
 }  // namespace
@@ -27,10 +127,12 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
   const TTextQuery query = TextQuery(text, context.Style.Text, context.Table, "--text");
   THostPlugin& plugin = context.Session.Plugin;
   const std::string& data = context.Data;
-  std::vector<THit> hits;
+  const TSearch search{query, ScriptsOf(query.Shown), plugin.NeedEnd(), data};
+  std::vector<TTextHit> hits;
   std::vector<int32_t> runOn;  // strings to read again over the whole data
   int64_t unread = 0;
   std::string stored;
+  TRecentEnds recent;
   ScanPositions(plugin, data, 0, static_cast<int32_t>(data.size()), [&](const TScanRead& read) {
     if (read.MayRunOn) {
       // A count read from arbitrary bytes runs far and does not write back
@@ -41,29 +143,54 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
         ++unread;
       return;
     }
-    if (!HoldsText(query, read.Bytes)) return;
-    hits.push_back(HitAt(read.Position, WritesBackInPlace(plugin, read.List, data, read.Position, &stored), stored));
+    if (HoldsText(query, read.Bytes)) {
+      const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
+      hits.push_back(HitAt(search, read.Position, read.Bytes, inPlace, stored.size()));
+      NoteBefore(recent, hits.back());
+    }
+    NoteEnd(recent, read.Position, read.Bytes.size());
   });
   for (int32_t position : runOn) {
     std::string bytes;
     if (!StringAt(plugin, position, &bytes, &stored) || !HoldsText(query, bytes)) continue;
     bool inPlace = stored.size() <= data.size() - position && data.compare(position, stored.size(), stored) == 0;
-    hits.push_back(HitAt(position, inPlace, stored));
+    hits.push_back(HitAt(search, position, bytes, inPlace, stored.size()));
   }
-  std::sort(hits.begin(), hits.end(), [](const THit& a, const THit& b) { return a.Position < b.Position; });
+  std::sort(hits.begin(), hits.end(), [](const TTextHit& a, const TTextHit& b) { return a.Position < b.Position; });
 
-  // A string that ends where the one a byte before it ends is that one's
-  // tail, as a message read from its second byte: only the first is listed.
-  int64_t found = 0, tails = 0, elsewhere = 0;
+  std::map<int32_t, int64_t> checked;
+  for (TTextHit& hit : hits)
+    for (int32_t q : hit.Before)
+      if (hit.InPlace && CleanStringEndsAt(plugin, search, q, hit.Position, &checked)) {
+        hit.Evidence = TStartEvidence::AfterString;
+        break;
+      }
+  // Where a string's bytes begin after its position, as the first clean hit's
+  // do: its first two characters tell cheaply which strings may be clean.
+  auto clean = std::find_if(hits.begin(), hits.end(), [](const TTextHit& h) { return h.Unclean == 0 && h.TextAt >= 0; });
+  const int64_t offset = clean == hits.end() ? 0 : clean->TextAt - clean->Position;
+  TPointedJudges judges;
+  judges.MayBeClean = [&](int64_t position) {
+    const int64_t at = position + offset;
+    if (at < 0 || at >= static_cast<int64_t>(data.size())) return false;
+    const std::string shown = ShowQueryText(query, data.substr(static_cast<size_t>(at), 8));
+    const TTextJudgement judged = JudgeText(shown, search.Scripts, 2);
+    return judged.Characters == 2 && judged.Unclean == 0;
+  };
+  judges.Clean = [&](std::string_view bytes) { return CleanString(Judged(search, bytes)); };
+  MarkPointedStarts(plugin, data, judges, hits);
+
+  std::vector<size_t> listed;
+  if (all)
+    for (size_t i = 0; i < hits.size(); ++i) listed.push_back(i);
+  else
+    listed = BestStarts(hits);
+  int64_t found = 0, others = 0, elsewhere = 0;
+  for (const TTextHit& hit : hits) ++(hit.InPlace ? others : elsewhere);
   bool warned = false;
-  for (size_t i = 0; i < hits.size(); ++i) {
-    const THit& hit = hits[i];
-    bool tail = i > 0 && hits[i - 1].Position == hit.Position - 1 && hits[i - 1].InPlace && hit.InPlace &&
-                hits[i - 1].End == hit.End;
-    if (!all && (tail || !hit.InPlace)) {
-      ++(tail ? tails : elsewhere);
-      continue;
-    }
+  for (size_t i : listed) {
+    const TTextHit& hit = hits[i];
+    --(hit.InPlace ? others : elsewhere);
     TStringExtent extent;
     if (!ExtentAt(plugin, data, hit.Position, &extent) || !HoldsText(query, extent.Bytes)) continue;
     if (!warned) {
@@ -75,20 +202,23 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
     ++found;
   }
   if (context.Style.Json) {
-    Out(JsonLine({{"found", found}, {"tails", tails}, {"not_in_place", elsewhere}, {"not_searched", unread}}));
+    Out(JsonLine({{"found", found}, {"others", others}, {"not_in_place", elsewhere}, {"not_searched", unread}}));
     return DoneExit;
   }
-  std::string summary = all ? std::to_string(found) + (found == 1 ? " position reads" : " positions read") +
-                                  " a string that holds the text"
-                            : std::to_string(found) + (found == 1 ? " string holds" : " strings hold") + " the text";
-  std::vector<std::string> notListed;
-  if (tails) notListed.push_back(std::to_string(tails) + " in the tail of a string listed");
-  if (elsewhere) notListed.push_back(std::to_string(elsewhere) + " in strings that would not write back as they stand");
-  for (size_t i = 0; i < notListed.size(); ++i) summary += (i ? ", " : "; not listed: ") + notListed[i];
+  std::string summary = all ? Counted(found, "position reads", "positions read") + " a string that holds the text"
+                            : Counted(found, "string holds", "strings hold") + " the text";
+  if (others)
+    summary += "; " + Counted(others, "other position reads", "other positions read") +
+               " the same text inside a longer or shorter string";
+  if (elsewhere)
+    summary += "; " + Counted(elsewhere, "more reads it in a string that would not write back as it stands",
+                              "more read it in strings that would not write back as they stand");
   if (unread)
-    summary += "; not searched: " + std::to_string(unread) + " positions that read over " +
+    summary += "; not searched: " + Counted(unread, "position that reads", "positions that read") + " over " +
                std::to_string(ScanWindow - ScanMargin) + " bytes that would not write back as they stand";
-  if (tails || elsewhere || unread) summary += " (--all lists and searches every position)";
+  if (others || elsewhere || unread)
+    summary += unread ? (others || elsewhere ? "; --all lists and searches them" : "; --all searches them")
+                      : "; --all lists them";
   Out(summary + "\n");
   return DoneExit;
 }

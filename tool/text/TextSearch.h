@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CharacterTable.h"
 #include "Views.h"
@@ -32,3 +33,19 @@ std::string ShowQueryText(const TTextQuery& query, const std::string& bytes);
 // do, its shown text reads the query's whole characters, not parts of others
 // (the second byte of a UTF-16 character, a byte shown as an escape).
 bool HoldsText(const TTextQuery& query, std::string_view bytes);
+
+// Where in the bytes the string holds the text as HoldsText means it: the
+// offsets of the needle that the bytes before and after it leave whole, so
+// that each part shows as it does within the whole.
+std::vector<size_t> TextPlaces(const TTextQuery& query, std::string_view bytes);
+
+// The same with what the string shows, read in one pass where a view reads
+// it (a character at a time, as the view reads it from the start).
+struct TTextReading {
+  std::vector<size_t> Places;
+  std::string Shown;  // the whole string
+  // Shown's length before the last byte, where a character begins there;
+  // npos elsewhere.
+  size_t ShownBeforeLastByte = std::string::npos;
+};
+TTextReading ReadText(const TTextQuery& query, std::string_view bytes);

@@ -98,7 +98,8 @@ TEST_P(FindTest, TextIsFoundWhereTheStringsHoldIt) {
   const std::vector<int64_t> found = Positions(rows);
   for (int64_t position : holding) EXPECT_NE(std::find(found.begin(), found.end(), position), found.end()) << position;
   // A count read from the header or from the strings' characters may cover
-  // "llo" too: such a string holds it as well. None of the others is listed.
+  // "llo" too: such a string holds the same occurrence, and is only counted.
+  // None of the other strings is listed.
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     EXPECT_NE(rows[i]["text"].get<std::string>().find("llo"), std::string::npos) << rows[i].dump();
     EXPECT_EQ(rows[i]["same"], true) << rows[i].dump();
@@ -109,9 +110,9 @@ TEST_P(FindTest, TextIsFoundWhereTheStringsHoldIt) {
   // A message read from its second or third byte still holds "llo": the
   // tail of the one listed, and listed with --all.
   EXPECT_EQ(rows.back()["found"], found.size());
-  EXPECT_EQ(rows.back()["tails"], terminated ? 4 : 0);
-  if (!terminated) return;
+  if (terminated) EXPECT_EQ(rows.back()["others"], 4);
   EXPECT_EQ(found, holding);
+  if (!terminated) return;
   const std::vector<int64_t> all = Positions(Find({L"--text", L"llo", L"--all"}).JsonLines());
   const int64_t s0 = holding[0], s7 = holding[1];
   EXPECT_EQ(all, (std::vector<int64_t>{s0, s0 + 1, s0 + 2, s7, s7 + 1, s7 + 2}));
@@ -233,8 +234,8 @@ TEST(FindTest, ReadableRowsAndSummaries) {
   EXPECT_EQ(run.Out,
             "0x00000025         37  6  48656c6c6f00  |Hello\\x00|  extent 6\n"
             "0x0000004e         78  12  48656c6c6f20616761696e00  |Hello again\\x00|  extent 12\n"
-            "2 strings hold the text; not listed: 4 in the tail of a string listed (--all lists and searches every "
-            "position)\n");
+            "2 strings hold the text; 4 other positions read the same text inside a longer or shorter string; --all "
+            "lists them\n");
   run = RunTool({L"find", PluginFile("MessageScan"), data, L"--tables"});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   EXPECT_EQ(run.Out,
@@ -379,6 +380,93 @@ TEST(FindTest, TextThroughACharacterTable) {
   ASSERT_EQ(run.ExitCode, 0u) << run.Err;
   EXPECT_NE(run.Out.find("0x00000000          0  3  151300  |Wo\\x00|  extent 3\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("|Hello Wo\\x00|  extent 9\n"), std::string::npos) << run.Out;
+}
+
+// Most positions of a file read some string, and many hold the same
+// occurrence of a text: a count read from random bytes before a real string
+// covers it, a message read from inside one holds its end. Each occurrence
+// is listed once, at the real start, those with the strongest evidence
+// first; the others are counted. The fixtures' texts: Дверь is 14 04 32 04
+// 35 04 40 04 4c 04, Нет 1d 04 35 04 42 04, Ок 1e 04 3a 04, Да 14 04 30 04.
+TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
+  struct {
+    const char* Name;
+    const char* Plugin;
+    const wchar_t *View, *Text;
+    std::string Data;
+    std::vector<int64_t> Listed;
+    int Others, NotInPlace;
+    std::string Summary;
+  } cases[] = {
+      // Noise, then Дверь at 8 and Дверь открыта end to end at 19, then noise.
+      // Counts read at 4 and 6 (9 and 6 characters) cover the first, at 9
+      // (0x14) the second, as it stands; those read at 0 to 17 but 4, 6, 8
+      // and 9 run past the data's end. At 19 the string begins where the
+      // clean Дверь ends: the strongest evidence here.
+      {"noise before a counted string", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("3f a7 1c e2 09 5b 06 c4"
+           " 05 14 04 32 04 35 04 40 04 4c 04"
+           " 0d 14 04 32 04 35 04 40 04 4c 04 20 00 3e 04 42 04 3a 04 40 04 4b 04 42 04 30 04"
+           " b1 07 2e 91"),
+       {19, 8}, 3, 10,
+       "2 strings hold the text; 3 other positions read the same text inside a longer or shorter string; 10 more "
+       "read it in strings that would not write back as they stand; --all lists them"},
+      // A table at 0 leads to 25 (Дверь), 36 (Нет), 43 (Дверь.) and 56 (Да);
+      // Дверь at 13 follows Ок. Pointers lead to 25 and 43: they come first.
+      // Counts read at 9, 11, 37, 39 and 41 run past the data's end.
+      {"pointers lead to counted strings", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("19 00 24 00 2b 00 38 00"
+           " 02 1e 04 3a 04"
+           " 05 14 04 32 04 35 04 40 04 4c 04"
+           " c7"
+           " 05 14 04 32 04 35 04 40 04 4c 04"
+           " 03 1d 04 35 04 42 04"
+           " 06 14 04 32 04 35 04 40 04 4c 04 2e 00"
+           " 02 14 04 30 04"),
+       {25, 43, 13}, 0, 5,
+       "3 strings hold the text; 5 more read it in strings that would not write back as they stand; --all lists "
+       "them"},
+      // →→ (21 92, twice) ends at 5, where a count of 6 reads c4 05 (U+05C4)
+      // and Дверь from 7; those read at 1 and 3 run past the data's end. A
+      // run of symbols is no evidence: random bytes make them.
+      {"symbols before a rival", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("02 92 21 92 21 06 c4 05 14 04 32 04 35 04 40 04 4c 04"), {7}, 1, 2,
+       "1 string holds the text; 1 other position reads the same text inside a longer or shorter string; 2 more "
+       "read it in strings that would not write back as they stand; --all lists them"},
+      // Start, then at 6 a message that begins with the control sequence
+      // 1a 05 00 00 01, which the message read at 10 (01 Hello) and 11 hold
+      // the end of; a record 07 00; noise without a zero byte from 19, then
+      // Hello world at 27, which the messages read at 19 to 26 hold too.
+      {"a control sequence and noise before messages", "MessageScan", L"latin1", L"Hello",
+       std::string("Start", 6) + Hex("1a 05 00 00 01") + std::string("Hello", 6) + Hex("07 00") +
+           Hex("8f 03 71 5a 77 9d 6b 01") + std::string("Hello world", 12),
+       {6, 27}, 10, 0,
+       "2 strings hold the text; 10 other positions read the same text inside a longer or shorter string; --all "
+       "lists them"},
+  };
+  TWorkFolder work;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::wstring data = work.Write(L"game.bin", c.Data);
+    TToolRun run = RunTool({L"find", L"--json", PluginFile(c.Plugin), data, L"--text", c.Text, L"--view", c.View});
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    std::vector<json> rows = run.JsonLines();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Positions(rows), c.Listed) << run.Out;
+    EXPECT_EQ(rows.back()["found"], c.Listed.size());
+    EXPECT_EQ(rows.back()["others"], c.Others);
+    EXPECT_EQ(rows.back()["not_in_place"], c.NotInPlace);
+    run = RunTool({L"find", PluginFile(c.Plugin), data, L"--text", c.Text, L"--view", c.View});
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    const size_t last = run.Out.rfind('\n', run.Out.size() - 2);
+    EXPECT_EQ(run.Out.substr(last == std::string::npos ? 0 : last + 1), c.Summary + "\n");
+    // --all lists them all, in the order of the data.
+    rows = RunTool({L"find", L"--json", PluginFile(c.Plugin), data, L"--text", c.Text, L"--view", c.View, L"--all"})
+               .JsonLines();
+    const std::vector<int64_t> all = Positions(rows);
+    EXPECT_EQ(all.size(), c.Listed.size() + c.Others + c.NotInPlace);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  }
 }
 
 TEST(FindTest, BadInputIsOneLineAndNothingFound) {

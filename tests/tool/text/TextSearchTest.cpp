@@ -67,3 +67,36 @@ TEST(TextSearchTest, TextNoViewOrTableWritesIsBadInput) {
 }
 
 }  // namespace
+
+// The places are byte offsets of the needle where the string holds the text.
+TEST(TextSearchTest, TextPlacesAreWhereItHoldsTheTextAsWholeCharacters) {
+  const TTextView latin1 = Latin1View(), utf16 = Utf16LeView();
+  const TCharacterTable table = ParseCharacterTable("61=a\n62=b\n63=ab\n78=x\n36=6\n31=1\n32=2\n33=12\n", "game.tbl");
+  struct {
+    const char* Name;
+    const TTextView& View;
+    const TCharacterTable* Table;
+    std::string Text, Bytes;
+    std::vector<size_t> Places;
+  } cases[] = {
+      {"each place", latin1, nullptr, "lo", "Hello lo", {3, 6}},
+      {"none", latin1, nullptr, "x", "Hello", {}},
+      // At byte 3, 41 00 is the second half of U+4100 and a lone byte.
+      {"utf16 at a character only", utf16, nullptr, "A", Hex("41 00 00 41 00"), {0}},
+      {"utf16 twice", utf16, nullptr, "A", Hex("41 00 41 00"), {0, 2}},
+      {"through a table", latin1, &table, "x61", Hex("61 62 78 36 31 20"), {2}},
+      {"inside an escape", latin1, &table, "x61", Hex("61 62 78 36 31 32"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TTextQuery query = TextQuery(c.Text, c.View, c.Table, "--text");
+    EXPECT_EQ(TextPlaces(query, c.Bytes), c.Places);
+    EXPECT_EQ(ReadText(query, c.Bytes).Shown, ShowQueryText(query, c.Bytes));
+  }
+  // Before the last byte: a terminator's place in what the string shows.
+  const TTextQuery hello = TextQuery("lo", latin1, nullptr, "--text");
+  EXPECT_EQ(ReadText(hello, std::string("Hello", 6)).ShownBeforeLastByte, 5u);
+  const TTextQuery wide = TextQuery("A", utf16, nullptr, "--text");
+  EXPECT_EQ(ReadText(wide, Hex("41 00 00")).ShownBeforeLastByte, 1u);
+  EXPECT_EQ(ReadText(wide, Hex("41 00")).ShownBeforeLastByte, std::string::npos);
+}
