@@ -24,6 +24,11 @@ namespace {
 // Most framing a plug-in puts around a string's bytes: a count, a terminator.
 const int32_t MostFraming = 8;
 
+// What ranking holds at most: a string and each place in it of the text count
+// one, some 40 bytes each. A text common in the data would otherwise fill the
+// memory of a 32-bit process.
+const size_t MostHeld = 4000000;
+
 // What the search knows of the query and the plug-in.
 struct TSearch {
   const TTextQuery& Query;
@@ -40,6 +45,17 @@ TTextJudgement Judged(const TSearch& search, std::string_view bytes) {
 // A string that tells where others start: clean, and with letters, which
 // random bytes seldom make two of in a row.
 bool CleanString(const TTextJudgement& judged) { return judged.Unclean == 0 && judged.Letters >= 2; }
+
+// Whether the string's first two characters are clean, as a clean string's
+// must be: most strings read from random bytes are ruled out cheaply. Sixteen
+// bytes hold two characters of any view, and of a table whose keys are no
+// longer than eight bytes.
+bool MayBeCleanString(const TSearch& search, std::string_view bytes) {
+  if (search.NeedEnd && !bytes.empty()) bytes.remove_suffix(1);
+  const TTextJudgement judged =
+      JudgeText(ShowQueryText(search.Query, std::string(bytes.substr(0, 16))), search.Scripts, 2);
+  return judged.Unclean == 0 && judged.Characters == 2;
+}
 
 // Where the string's bytes stand in the data: at its position or just after
 // a count; -1 nowhere near.
@@ -131,6 +147,19 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
   std::vector<TTextHit> hits;
   std::vector<int32_t> runOn;  // strings to read again over the whole data
   int64_t unread = 0;
+  size_t held = 0;
+  int64_t unranked = 0;  // strings that hold the text, beyond what ranking holds
+  auto hold = [&](TTextHit hit) {
+    const size_t weight = 1 + hit.Occurrences.size();
+    if (held + weight > MostHeld) {
+      // From here on nothing more is held: the ranked strings are the first.
+      held = MostHeld;
+      return void(++unranked);
+    }
+    held += weight;
+    hits.push_back(std::move(hit));
+    hits.back().Occurrences.shrink_to_fit();
+  };
   std::string stored;
   TRecentEnds recent;
   ScanPositions(plugin, data, 0, static_cast<int32_t>(data.size()), [&](const TScanRead& read) {
@@ -144,17 +173,23 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
       return;
     }
     if (HoldsText(query, read.Bytes)) {
+      if (held == MostHeld) return void(++unranked);
       const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
-      hits.push_back(HitAt(search, read.Position, read.Bytes, inPlace, stored.size()));
-      NoteBefore(recent, hits.back());
+      TTextHit hit = HitAt(search, read.Position, read.Bytes, inPlace, stored.size());
+      NoteBefore(recent, hit);
+      hold(std::move(hit));
     }
-    NoteEnd(recent, read.Position, read.Bytes.size());
+    if (MayBeCleanString(search, read.Bytes)) NoteEnd(recent, read.Position, read.Bytes.size());
   });
   for (int32_t position : runOn) {
     std::string bytes;
     if (!StringAt(plugin, position, &bytes, &stored) || !HoldsText(query, bytes)) continue;
+    if (held == MostHeld) {
+      ++unranked;
+      continue;
+    }
     bool inPlace = stored.size() <= data.size() - position && data.compare(position, stored.size(), stored) == 0;
-    hits.push_back(HitAt(search, position, bytes, inPlace, stored.size()));
+    hold(HitAt(search, position, bytes, inPlace, stored.size()));
   }
   std::sort(hits.begin(), hits.end(), [](const TTextHit& a, const TTextHit& b) { return a.Position < b.Position; });
 
@@ -201,9 +236,14 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
     Out(FoundRow(context, hit.Position, extent));
     ++found;
   }
+  const int done = unranked ? IncompleteExit : DoneExit;
   if (context.Style.Json) {
-    Out(JsonLine({{"found", found}, {"others", others}, {"not_in_place", elsewhere}, {"not_searched", unread}}));
-    return DoneExit;
+    Out(JsonLine({{"found", found},
+                  {"others", others},
+                  {"not_in_place", elsewhere},
+                  {"not_searched", unread},
+                  {"not_ranked", unranked}}));
+    return done;
   }
   std::string summary = all ? Counted(found, "position reads", "positions read") + " a string that holds the text"
                             : Counted(found, "string holds", "strings hold") + " the text";
@@ -219,6 +259,9 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
   if (others || elsewhere || unread)
     summary += unread ? (others || elsewhere ? "; --all lists and searches them" : "; --all searches them")
                       : "; --all lists them";
+  if (unranked)
+    summary += "; not ranked: " + Counted(unranked, "more position reads", "more positions read") +
+               " a string that holds the text, more than ranking holds (a longer text finds fewer)";
   Out(summary + "\n");
-  return DoneExit;
+  return done;
 }

@@ -469,6 +469,38 @@ TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
   }
 }
 
+// A text that very many strings hold: ranking holds the first 4,000,000
+// strings and places of the text, and counts the rest. 33,000 messages of 63
+// x and an e: each of their 64 positions reads a string that holds the one e,
+// a string and a place each, so 2,000,000 of the 2,112,000 are held and
+// 112,000 counted. Each message held is a row, at its start.
+TEST(FindTest, ATextInMoreStringsThanRankingHoldsIsCounted) {
+  TWorkFolder work;
+  std::string message(63, 'x');
+  message += "e";
+  message += '\0';
+  std::string bytes;
+  for (int i = 0; i < 33000; ++i) bytes += message;
+  const std::wstring data = work.Write(L"common.bin", bytes);
+  TToolRun run = RunTool({L"find", L"--json", PluginFile("MessageScan"), data, L"--text", L"e"});
+  EXPECT_EQ(run.ExitCode, 1u) << run.Err;
+  std::vector<json> rows = run.JsonLines();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back()["not_ranked"], 112000);
+  EXPECT_EQ(rows.back()["found"], 2000000 / 64);
+  rows.pop_back();
+  for (const json& row : rows) {
+    const int64_t position = row["position"];
+    EXPECT_TRUE(position % 65 == 0 && position < 2000000 / 64 * 65) << position;
+  }
+  run = RunTool({L"find", PluginFile("MessageScan"), data, L"--text", L"e"});
+  EXPECT_EQ(run.ExitCode, 1u) << run.Err;
+  EXPECT_NE(run.Out.find("; not ranked: 112000 more positions read a string that holds the text, more than ranking "
+                         "holds (a longer text finds fewer)\n"),
+            std::string::npos)
+      << run.Out.substr(run.Out.size() - std::min<size_t>(run.Out.size(), 400));
+}
+
 TEST(FindTest, BadInputIsOneLineAndNothingFound) {
   TWorkFolder work;
   std::wstring data = work.Write(L"game.bin", Fixture({"MessageScan", L"latin1", TFormat::Zero}).Data);
