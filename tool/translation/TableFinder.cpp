@@ -245,7 +245,8 @@ void FollowChain(const TLayout& layout, int32_t first, int32_t last, int64_t cha
   auto close = [&] {
     if (run.Changes >= changes) runs.push_back(run);
   };
-  for (int32_t place = first; place <= last; place += step) {
+  for (int64_t at = first; at <= last; at += step) {
+    const int32_t place = static_cast<int32_t>(at);
     const int64_t delta = int64_t(value(place)) - int64_t(value(place - step));
     if (delta == 0) {
       // Pointers beside each other may share a string; a longer run of one
@@ -295,13 +296,15 @@ void CollectRuns(const std::string& data, int64_t changes, std::vector<TRun>& ru
     // Per phase, where the last chain followed ends.
     int32_t followed[MostStep] = {};
     const TLayout layout{size, big, step};
-    for (int32_t block = step; block < places; block += chain * step) {
-      for (int32_t place = block, phase = block % step; place < std::min(places, block + step);
+    // Sums of places are 64-bit: a place plus a step may pass INT32_MAX.
+    for (int64_t block = step; block < places; block += chain * step) {
+      const int32_t blockEnd = static_cast<int32_t>(std::min<int64_t>(places, block + step));
+      for (int32_t place = static_cast<int32_t>(block), phase = 0; place < blockEnd;
            ++place, phase = phase + 1 == step ? 0 : phase + 1) {
         if (place <= followed[phase] || !isNear(place)) continue;
         int32_t first = place, last = place;
         while (first - step >= step && isNear(first - step)) first -= step;
-        while (last + step < places && isNear(last + step)) last += step;
+        while (int64_t{last} + step < places && isNear(last + step)) last += step;
         followed[phase] = last;
         if ((last - first) / step + 1 < chain) continue;
         FollowChain(layout, first, last, changes, oneWay, value, runs);
