@@ -149,7 +149,10 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
   int64_t unread = 0;
   size_t held = 0;
   int64_t unranked = 0;  // strings that hold the text, beyond what ranking holds
-  auto hold = [&](TTextHit hit) {
+  // `make` gives the hit; it is not made once ranking is full.
+  auto hold = [&](const auto& make) {
+    if (held == MostHeld) return void(++unranked);
+    TTextHit hit = make();
     const size_t weight = 1 + hit.Occurrences.size();
     if (held + weight > MostHeld) {
       // From here on nothing more is held: the ranked strings are the first.
@@ -172,24 +175,22 @@ int FindText(const TFindContext& context, const std::string& text, bool all) {
         ++unread;
       return;
     }
-    if (HoldsText(query, read.Bytes)) {
-      if (held == MostHeld) return void(++unranked);
-      const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
-      TTextHit hit = HitAt(search, read.Position, read.Bytes, inPlace, stored.size());
-      NoteBefore(recent, hit);
-      hold(std::move(hit));
-    }
+    if (HoldsText(query, read.Bytes))
+      hold([&] {
+        const bool inPlace = WritesBackInPlace(plugin, read.List, data, read.Position, &stored);
+        TTextHit hit = HitAt(search, read.Position, read.Bytes, inPlace, stored.size());
+        NoteBefore(recent, hit);
+        return hit;
+      });
     if (MayBeCleanString(search, read.Bytes)) NoteEnd(recent, read.Position, read.Bytes.size());
   });
   for (int32_t position : runOn) {
     std::string bytes;
     if (!StringAt(plugin, position, &bytes, &stored) || !HoldsText(query, bytes)) continue;
-    if (held == MostHeld) {
-      ++unranked;
-      continue;
-    }
-    bool inPlace = stored.size() <= data.size() - position && data.compare(position, stored.size(), stored) == 0;
-    hold(HitAt(search, position, bytes, inPlace, stored.size()));
+    hold([&] {
+      const bool inPlace = stored.size() <= data.size() - position && data.compare(position, stored.size(), stored) == 0;
+      return HitAt(search, position, bytes, inPlace, stored.size());
+    });
   }
   std::sort(hits.begin(), hits.end(), [](const TTextHit& a, const TTextHit& b) { return a.Position < b.Position; });
 

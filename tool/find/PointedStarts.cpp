@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "plugin/StringExtent.h"
 
@@ -50,20 +51,21 @@ bool Overlap(const TSpan& a, const TSpan& b) { return a.First < b.End && b.First
 
 void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPointedJudges& judges,
                        std::vector<TTextHit>& hits) {
-  std::vector<int32_t> starts;
-  std::vector<int64_t> ends;
+  std::vector<std::pair<int32_t, int64_t>> clean;  // the clean hits' starts and ends
   // Text is no table: a pointer does not stand inside a clean string.
   std::vector<bool> inText(data.size(), false);
   for (const TTextHit& hit : hits)
     if (hit.InPlace && hit.Unclean == 0) {
-      starts.push_back(hit.Position);
+      clean.push_back({hit.Position, hit.End});
       for (int64_t at = hit.Position; at < hit.End; ++at) inText[static_cast<size_t>(at)] = true;
     }
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  if (starts.size() < 2 || starts.size() > MostStarts) return;
-  for (int32_t start : starts)
-    ends.push_back(std::find_if(hits.begin(), hits.end(), [&](const TTextHit& h) { return h.Position == start; })->End);
+  std::sort(clean.begin(), clean.end());
+  clean.erase(std::unique(clean.begin(), clean.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              clean.end());
+  if (clean.size() < 2 || clean.size() > MostStarts) return;
+  std::vector<int32_t> starts;
+  std::vector<int64_t> ends;
+  for (const auto& [start, end] : clean) starts.push_back(start), ends.push_back(end);
   std::vector<TPair> pairs;
   // The differences' low 16 bits, a bit each, for a quick no; then their low
   // 20 bits, for a second one that random values seldom pass. Both stay in

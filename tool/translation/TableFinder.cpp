@@ -77,7 +77,7 @@ std::vector<bool> Filler(const std::vector<int64_t>& targets) {
 class TFollower {
  public:
   TFollower(const std::string& data, const TStringExtents& extents, const TLayout& layout, int64_t base,
-            const TAddressMap* map = nullptr)
+            const TAddressMap& map = {})
       : Bytes(reinterpret_cast<const unsigned char*>(data.data())),
         Size(static_cast<int64_t>(data.size())),
         Extents(extents),
@@ -85,18 +85,17 @@ class TFollower {
         Base(base),
         Map(map) {}
 
-  // Through a map, a value outside its window leads outside the data.
+  // A value outside its map's window leads outside the data.
   int64_t Target(int64_t place) const {
     const uint32_t value = Load(Bytes + place, Layout.Size, Layout.BigEndian);
-    if (!Map) return int64_t(value) + Base;
     int64_t position = 0;
-    return MapToPosition(*Map, {place, TableStart, Layout.Size, 0}, value, &position) ? position : -1;
+    return MapToPosition(Map, {place, TableStart, Layout.Size, Base}, value, &position) ? position : -1;
   }
 
   // A table-bank table lies in the bank of its seed, which gives its values' bank.
   bool InTableBank(int64_t place) const {
-    if (!Map || Map->Kind != TMapKind::TableBank) return true;
-    return place >= Map->Header && (place - Map->Header) / Map->BankSize == (TableStart - Map->Header) / Map->BankSize;
+    if (Map.Kind != TMapKind::TableBank) return true;
+    return place >= Map.Header && (place - Map.Header) / Map.BankSize == (TableStart - Map.Header) / Map.BankSize;
   }
 
   // Whether the string at `target` is one of the table's, or fits among them.
@@ -188,7 +187,7 @@ class TFollower {
     table.BigEndian = Layout.BigEndian;
     table.Step = Layout.Step;
     table.Base = Base;
-    if (Map) table.Map = *Map;
+    table.Map = Map;
     std::vector<int64_t> targets;
     for (int64_t place = First; place <= Last; place += Layout.Step) targets.push_back(Target(place));
     const std::vector<bool> filler = Filler(targets);
@@ -228,7 +227,7 @@ class TFollower {
   const TStringExtents& Extents;
   TLayout Layout;
   int64_t Base;
-  const TAddressMap* Map;
+  TAddressMap Map;  // Plus: the value and Base
   int64_t First = 0, Last = 0;
   int64_t TableStart = 0;  // the seed's place, for a map of the table's bank
   std::map<int64_t, int32_t> Reached;  // the table's strings and their extents
@@ -498,7 +497,7 @@ TTablesFound FindTables(const std::string& data, const TStringExtents& extents, 
         if (values.size() < 3) continue;
         for (const TAddressMap& map : search.Maps) {
           if (!MapTakes(map, layout.Size)) continue;
-          TFoundTable table = TFollower(data, extents, layout, 0, &map).Follow(seed);
+          TFoundTable table = TFollower(data, extents, layout, 0, map).Follow(seed);
           if (table.Lands > 0 && (best.Lands == 0 || Better(table, best, size))) best = table;
         }
         if (best.Lands >= count) break;
