@@ -95,6 +95,15 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
        TMapKind::BankByte, 0x4000, 0x8000, 0x10, -1},
       {"0x11,1,2,le,,map=bank-byte:+4:0x100:0", "0x11,1,2,le,2,map=bank-byte:0x4:0x100:0x0", TMapKind::BankByte,
        0x100, 0, 0, 4},
+      // 3 bytes, the most with a bank byte
+      {"0x10,4,3,le,4,map=bank-byte:3:0x100:0", "0x10,4,3,le,4,map=bank-byte:0x3:0x100:0x0", TMapKind::BankByte,
+       0x100, 0, 0, 3},
+      // the bank byte is the data's first byte
+      {"1,1,2,le,3,map=bank-byte:-1:0x100:0", "0x1,1,2,le,3,map=bank-byte:-0x1:0x100:0x0", TMapKind::BankByte,
+       0x100, 0, 0, -1},
+      // 0x8000 + 0x8000 = 0x10000: the window ends with the values of 2 bytes
+      {"0,1,2,le,2,map=table-bank:0x8000:0x8000", "0x0,1,2,le,2,map=table-bank:0x8000:0x8000", TMapKind::TableBank,
+       0x8000, 0x8000, 0, 0},
       {"0,4,3,le,3,map=bank32k", "0x0,4,3,le,3,map=bank32k", TMapKind::Banks32K, 0, 0, 0, 0},
       {"0,4,3,le,3,map=bank32k:512", "0x0,4,3,le,3,map=bank32k:0x200", TMapKind::Banks32K, 0, 0, 0x200, 0},
       {"0,4,4,be,4,map=flat4m:0x200", "0x0,4,4,be,4,map=flat4m:0x200", TMapKind::Flat4M, 0, 0, 0x200, 0},
