@@ -84,6 +84,7 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
       {"0x100,4,2,le,,base=table", "0x100,4,2,le,2,base=table", TMapKind::FromTable, 0, 0, 0, 0},
       {"0x100,4,2,le,4,base=after", "0x100,4,2,le,4,base=after", TMapKind::FromAfter, 0, 0, 0, 0},
       {"0x100,4,2,le,2,base=-16", "0x100,4,2,le,2,-0x10", TMapKind::Plus, 0, 0, 0, 0},
+      {"0x100,4,2,le,2,base=-0xffffffff", "0x100,4,2,le,2,-0xffffffff", TMapKind::Plus, 0, 0, 0, 0},
       {"0x100,4,2,le,2,base=0", "0x100,4,2,le", TMapKind::Plus, 0, 0, 0, 0},
       {"0x4000,4,2,le,2,map=table-bank:16384:0x4000", "0x4000,4,2,le,2,map=table-bank:0x4000:0x4000",
        TMapKind::TableBank, 0x4000, 0x4000, 0, 0},
@@ -136,6 +137,7 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
       {"0,1,2,le,3,map=bank-byte:1:0x4000:0x8000", "the bank byte at 0x1 is a byte of the pointer"},
       {"0,1,2,le,3,map=bank-byte:-1:0x4000:0x8000", "the bank byte at -0x1 lies before the data"},
       {"0,2,2,le,2,map=bank-byte:2:0x4000:0x8000", "a pointer and its bank byte take 3 bytes, more than STEP 2"},
+      {"0x11,2,2,le,2,map=bank-byte:-1:0x4000:0x8000", "a pointer and its bank byte take 3 bytes, more than STEP 2"},
       {"0,1,4,le,5,map=bank-byte:4:0x10:0", "a pointer with a bank byte has SIZE 1 to 3, not 4"},
   };
   for (const auto& c : bad) {
