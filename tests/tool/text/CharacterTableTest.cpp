@@ -182,6 +182,7 @@ TEST(CharacterTableTest, ControlCodesWriteTheirParametersFromTheBracket) {
       {"<wait>[]", "", "takes 1 parameter byte"},
       {"<wait>[\\x05", "", "takes 1 parameter byte"},
       {"<wait>[\\x05\\x06]", "", "takes 1 parameter byte"},
+      {"<wait>[\\x05A", "", "takes 1 parameter byte"},  // the A is no ']'
       {"<wait>[\\x05]\\x06]", "", "no entry of the table writes ']'"},
       {"<color,x>[\\x01]", "", "takes 2 parameter bytes: write <color,x>[\\xNN\\xNN]"},
   };
