@@ -145,6 +145,9 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
     EXPECT_EQ(error.rfind("--pointers '" + c.Form + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Form << "\n  gave: " << error;
   }
+  // 0x81 + 0x80 = 0x101, past the 0x100 values of one byte.
+  EXPECT_EQ(ToolErrorOf([] { ParsePointers("0,1,1,le,1,map=table-bank:0x80:0x81", "--pointers"); }),
+            "--pointers '0,1,1,le,1,map=table-bank:0x80:0x81': the window 0x81 of 0x80 bytes does not fit in 1 byte");
 }
 
 TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {
