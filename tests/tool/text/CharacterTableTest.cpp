@@ -8,7 +8,8 @@
 namespace {
 
 // Longest keys and texts, a text that reaches into the next ("a" "b" and
-// "ab"), a duplicate text, a backslash, a tab and a control character.
+// "ab"), a duplicate text, a backslash, a tab, control characters (C0, DEL,
+// C1), a carriage return (its line ends with CR LF) and a no-break space.
 const char* const Tricky =
     "\xEF\xBB\xBF"
     "41=A\r\n"
@@ -26,7 +27,11 @@ const char* const Tricky =
     "02=\x01\n"
     "20= \n"
     "3D==\n"
-    "82A0=\xe3\x81\x82\n";  // Shift-JIS hiragana a
+    "82A0=\xe3\x81\x82\n"  // Shift-JIS hiragana a
+    "03=\x7f\n"
+    "04=\xc2\x80\n"
+    "0D=\r\r\n"
+    "A0=\xc2\xa0\n";
 
 std::string ParseError(const std::string& contents) {
   try {
@@ -177,6 +182,7 @@ TEST(CharacterTableTest, ControlCodesWriteTheirParametersFromTheBracket) {
       {"<wait>[]", "", "takes 1 parameter byte"},
       {"<wait>[\\x05", "", "takes 1 parameter byte"},
       {"<wait>[\\x05\\x06]", "", "takes 1 parameter byte"},
+      {"<wait>[\\x05A", "", "takes 1 parameter byte"},  // the A is no ']'
       {"<wait>[\\x05]\\x06]", "", "no entry of the table writes ']'"},
       {"<color,x>[\\x01]", "", "takes 2 parameter bytes: write <color,x>[\\xNN\\xNN]"},
   };
@@ -239,7 +245,7 @@ TEST(CharacterTableTest, AFileHoldsTablesByName) {
 
 TEST(CharacterTableTest, EntriesKeepTheirTextAsWritten) {
   TCharacterTable table = ParseCharacterTable(Tricky, "game.tbl");
-  ASSERT_EQ(table.Entries.size(), 15u);
+  ASSERT_EQ(table.Entries.size(), 19u);
   EXPECT_EQ(table.Entries[2].Bytes, "AB");
   EXPECT_EQ(table.Entries[2].Text, "<AB>");
   EXPECT_EQ(table.Entries[2].Line, 3);
@@ -271,6 +277,10 @@ TEST(CharacterTableTest, BytesReadAsTextAndBack) {
       {"\\", "\\\\"},
       {"\t", "\\t"},
       {"\x02", "\\x02"},
+      {"\x03", "\\x03"},
+      {"\x04", "\\x04"},
+      {"\r", "\\r"},
+      {"\xa0", "\xc2\xa0"},
       {" = ", " = "},
       {"\x82\xa0\x82", "\xe3\x81\x82\\x82"},
       {"ab", "\\x61b"},
@@ -308,6 +318,27 @@ TEST(CharacterTableTest, TextWritesTheLongestMatchOrNamesWhatNoEntryWrites) {
     EXPECT_EQ(Encoded(table, c.Shown, &error), c.Bytes) << c.Shown;
     if (c.Error.empty()) EXPECT_EQ(error, "") << c.Shown;
     else EXPECT_NE(error.find(c.Error), std::string::npos) << c.Shown << "\n  gave: " << error;
+  }
+}
+
+TEST(CharacterTableTest, ShownTokensSayWhereEachPieceStarts) {
+  const TCharacterTable table = ParseCharacterTable(Kinds, "game.tbl");
+  // Where each starts: A 0, \\n 1, B 3, <wait>[\\x05] 4, \\x99 16, \\x98 20, A 24
+  const std::string shown = "A\\nB<wait>[\\x05]\\x99\\x98A";
+  std::vector<TShownToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ShownTokens(table, shown, &tokens, &error)) << error;
+  struct {
+    int32_t Entry;
+    std::string Bytes;
+    size_t Shown;
+  } cases[] = {{0, "A", 0},  {5, "\n", 1},  {1, "B", 3},  {6, "\xf0\x05", 4},
+               {-1, "\x99", 16}, {-1, "\x98", 20}, {0, "A", 24}};
+  ASSERT_EQ(tokens.size(), std::size(cases));
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    EXPECT_EQ(tokens[i].Entry, cases[i].Entry) << i;
+    EXPECT_EQ(tokens[i].Bytes, cases[i].Bytes) << i;
+    EXPECT_EQ(tokens[i].Shown, cases[i].Shown) << i;
   }
 }
 

@@ -45,6 +45,7 @@ TEST(TableChoiceTest, ANamePicksAFileAndOneOfItsTables) {
       {"a#b.tbl", "a#b.tbl", "", "X"},
       {"a#b.tbl#", "a#b.tbl", "", "X"},
       {"x#y", "x", "y", "Y"},
+      {"x#", "x", "y", "Y"},  // the first table, though it has a name
       {"x#y#", "x#y", "", "Z"},
       {"bad#t", "bad#t", "", "Q"},
   };

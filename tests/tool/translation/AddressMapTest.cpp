@@ -35,6 +35,12 @@ TEST(AddressMapTest, EachMapTurnsAValueIntoAPositionAndBackAgain) {
       // 8 KiB banks at 0x8000 behind a 16-byte header; the table at 0x6010 is in
       // bank (0x6010 − 0x10) / 0x2000 = 3: 0x10 + 3 × 0x2000 + (0x9abc − 0x8000) = 0x7acc
       {"0x6010,1,2,le,2,map=table-bank:0x2000:0x8000:0x10", 0x6010, 0x9ABC, 0x7ACC},
+      // The header counts before the banks: the table at 0x200f is in bank
+      // (0x200f − 0x10) / 0x2000 = 0, so 0x8005 leads to 0x10 + (0x8005 − 0x8000) = 0x15
+      {"0x200f,1,2,le,2,map=table-bank:0x2000:0x8000:0x10", 0x200F, 0x8005, 0x15},
+      // The second pointer of a table at 0x3ffe lies at 0x4000, in bank 1, but reads
+      // through the table's bank 0: 0x4567 − 0x4000 = 0x567
+      {"0x3ffe,2,2,le,2,map=table-bank:0x4000:0x4000", 0x4000, 0x4567, 0x567},
       // The bank byte 5, above 0x8123: 0x10 + 5 × 0x4000 + (0x8123 − 0x8000) = 0x14133
       {"0x20,1,2,le,3,map=bank-byte:2:0x4000:0x8000:0x10", 0x20, 0x058123, 0x14133},
       // 24 bits in 32 KiB banks: bank 0x85 & 0x7f = 5, 5 × 0x8000 + (0x9234 − 0x8000) = 0x29234
@@ -43,6 +49,8 @@ TEST(AddressMapTest, EachMapTurnsAValueIntoAPositionAndBackAgain) {
       {"0x0,1,3,le,3,map=bank32k:0x200", 0, 0x859234, 0x29434},
       // the offset 0x7fff is below the window 0x8000
       {"0x0,1,3,le,3,map=bank32k", 0, 0x857FFF, -1},
+      // the offset 0x8000 is the window's first byte: 5 × 0x8000 = 0x28000
+      {"0x0,1,3,le,3,map=bank32k", 0, 0x858000, 0x28000},
       // flat 4 MiB: 0xc12345 & 0x3fffff = 0x012345
       {"0x0,1,3,le,3,map=flat4m", 0, 0xC12345, 0x12345},
       // behind 512 bytes: 0x12345 + 0x200 = 0x12545
@@ -87,6 +95,8 @@ TEST(AddressMapTest, APositionBecomesAValueOnlyWithinThePointersReach) {
       {"0x0,1,3,le,3,map=bank32k", 0, 0x1FFFF, 0x808000, 0x83FFFF, 0, 0x400000},
       // 0x400000 is past 4 MiB
       {"0x0,1,3,le,3,map=bank32k", 0, 0x400000, 0x808000, Out, 0, 0x400000},
+      // 4 bytes: the same 0x3ffff, and the top byte 0x12 stays with the bank's top bit
+      {"0x0,1,4,le,4,map=bank32k", 0, 0x1FFFF, 0x12808000, 0x1283FFFF, 0, 0x400000},
       // flat: 0x3fffff, the old top bits 0xc0 kept: 0xffffff
       {"0x0,1,3,le,3,map=flat4m", 0, 0x3FFFFF, 0xC00000, 0xFFFFFF, 0, 0x400000},
       // behind 0x200 bytes the first position is 0x200, value 0 (+ the old 0xc0 bits)

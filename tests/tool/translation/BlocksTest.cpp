@@ -84,6 +84,7 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
       {"0x100,4,2,le,,base=table", "0x100,4,2,le,2,base=table", TMapKind::FromTable, 0, 0, 0, 0},
       {"0x100,4,2,le,4,base=after", "0x100,4,2,le,4,base=after", TMapKind::FromAfter, 0, 0, 0, 0},
       {"0x100,4,2,le,2,base=-16", "0x100,4,2,le,2,-0x10", TMapKind::Plus, 0, 0, 0, 0},
+      {"0x100,4,2,le,2,base=-0xffffffff", "0x100,4,2,le,2,-0xffffffff", TMapKind::Plus, 0, 0, 0, 0},
       {"0x100,4,2,le,2,base=0", "0x100,4,2,le", TMapKind::Plus, 0, 0, 0, 0},
       {"0x4000,4,2,le,2,map=table-bank:16384:0x4000", "0x4000,4,2,le,2,map=table-bank:0x4000:0x4000",
        TMapKind::TableBank, 0x4000, 0x4000, 0, 0},
@@ -95,6 +96,15 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
        TMapKind::BankByte, 0x4000, 0x8000, 0x10, -1},
       {"0x11,1,2,le,,map=bank-byte:+4:0x100:0", "0x11,1,2,le,2,map=bank-byte:0x4:0x100:0x0", TMapKind::BankByte,
        0x100, 0, 0, 4},
+      // 3 bytes, the most with a bank byte
+      {"0x10,4,3,le,4,map=bank-byte:3:0x100:0", "0x10,4,3,le,4,map=bank-byte:0x3:0x100:0x0", TMapKind::BankByte,
+       0x100, 0, 0, 3},
+      // the bank byte is the data's first byte
+      {"1,1,2,le,3,map=bank-byte:-1:0x100:0", "0x1,1,2,le,3,map=bank-byte:-0x1:0x100:0x0", TMapKind::BankByte,
+       0x100, 0, 0, -1},
+      // 0x8000 + 0x8000 = 0x10000: the window ends with the values of 2 bytes
+      {"0,1,2,le,2,map=table-bank:0x8000:0x8000", "0x0,1,2,le,2,map=table-bank:0x8000:0x8000", TMapKind::TableBank,
+       0x8000, 0x8000, 0, 0},
       {"0,4,3,le,3,map=bank32k", "0x0,4,3,le,3,map=bank32k", TMapKind::Banks32K, 0, 0, 0, 0},
       {"0,4,3,le,3,map=bank32k:512", "0x0,4,3,le,3,map=bank32k:0x200", TMapKind::Banks32K, 0, 0, 0x200, 0},
       {"0,4,4,be,4,map=flat4m:0x200", "0x0,4,4,be,4,map=flat4m:0x200", TMapKind::Flat4M, 0, 0, 0x200, 0},
@@ -127,6 +137,7 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
       {"0,1,2,le,3,map=bank-byte:1:0x4000:0x8000", "the bank byte at 0x1 is a byte of the pointer"},
       {"0,1,2,le,3,map=bank-byte:-1:0x4000:0x8000", "the bank byte at -0x1 lies before the data"},
       {"0,2,2,le,2,map=bank-byte:2:0x4000:0x8000", "a pointer and its bank byte take 3 bytes, more than STEP 2"},
+      {"0x11,2,2,le,2,map=bank-byte:-1:0x4000:0x8000", "a pointer and its bank byte take 3 bytes, more than STEP 2"},
       {"0,1,4,le,5,map=bank-byte:4:0x10:0", "a pointer with a bank byte has SIZE 1 to 3, not 4"},
   };
   for (const auto& c : bad) {
@@ -134,6 +145,9 @@ TEST(BlocksTest, MapsAndRelativeBasesParseAndPrintAsTheyAreWritten) {
     EXPECT_EQ(error.rfind("--pointers '" + c.Form + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Form << "\n  gave: " << error;
   }
+  // 0x81 + 0x80 = 0x101, past the 0x100 values of one byte.
+  EXPECT_EQ(ToolErrorOf([] { ParsePointers("0,1,1,le,1,map=table-bank:0x80:0x81", "--pointers"); }),
+            "--pointers '0,1,1,le,1,map=table-bank:0x80:0x81': the window 0x81 of 0x80 bytes does not fit in 1 byte");
 }
 
 TEST(BlocksTest, RangesAndPositionsParseOrSayWhy) {

@@ -14,13 +14,16 @@ TEST(PointerListTest, EachLineIsATableOfOnePointer) {
       "  96\t3 BE  -0x10   # the title\n"
       "0x1000 2 le map=table-bank:0x4000:0x8000\n"
       "0x2000 2 le base=here\n"
-      "0x3001 2 le map=bank-byte:-1:0x4000:0x8000:0x10\n";
+      "0x3001 2 le map=bank-byte:-1:0x4000:0x8000:0x10\n"
+      "0 1 le  # the data's first byte\n";
   const std::vector<TBlock> blocks = ParsePointerList(list, "pointers.txt", "--pointers");
   // Each as the one-entry table that a dump's header records.
   const char* forms[] = {"0x40,1,2,le", "0x60,1,3,be,3,-0x10", "0x1000,1,2,le,2,map=table-bank:0x4000:0x8000",
-                         "0x2000,1,2,le,2,base=here", "0x3001,1,2,le,2,map=bank-byte:-0x1:0x4000:0x8000:0x10"};
+                         "0x2000,1,2,le,2,base=here", "0x3001,1,2,le,2,map=bank-byte:-0x1:0x4000:0x8000:0x10",
+                         "0x0,1,1,le"};
   const char* lines[] = {"0x40 2 le", "0x60 3 be -0x10", "0x1000 2 le map=table-bank:0x4000:0x8000",
-                         "0x2000 2 le base=here", "0x3001 2 le map=bank-byte:-0x1:0x4000:0x8000:0x10"};
+                         "0x2000 2 le base=here", "0x3001 2 le map=bank-byte:-0x1:0x4000:0x8000:0x10",
+                         "0x0 1 le"};
   ASSERT_EQ(blocks.size(), std::size(forms));
   for (size_t i = 0; i < blocks.size(); ++i) {
     EXPECT_EQ(blocks[i].Kind, TBlock::Pointers);

@@ -1,6 +1,8 @@
 // Pointer tables read from data and rewritten in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tool/translation/Blocks.h"
 #include "tool/translation/Pointers.h"
 
@@ -152,7 +154,7 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
       {"0,1,1,le", 0xFF, "\xff", ""},
       {"0,1,1,le", 0x100, "", "pointer 0 at 0x0: the string's new position 0x100 needs the value 0x100, which does not fit in 1 byte"},
       {"0,1,2,le,2,0x10", 0x8, "", "needs the value -0x8, which does not fit in 2 bytes"},
-      {"0,1,2,le,2,-0x10", 0xFFF0, "", "needs the value 0x10000"},
+      {"0,1,2,le,2,-0x10", 0xFFF0, "", "needs the value 0x10000, which does not fit in 2 bytes"},
   };
   for (const auto& c : cases) {
     const TPointerTable table = ParsePointers(c.Form, "--pointers").Table;
@@ -167,7 +169,8 @@ TEST(PointersTest, APointerIsRewrittenOrSaysWhyItCannotBe) {
       ASSERT_EQ(ReadPointers(table, data).Pointers.size() + ReadPointers(table, data).Outside.size(), 1u);
     } else {
       EXPECT_EQ(data, "\xAA\xAA\xAA\xAA\xAA") << c.Form;
-      EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+      // Each says why at its end: "1 byte", not "1 bytes".
+      EXPECT_EQ(error.substr(error.size() - std::min(error.size(), c.Error.size())), c.Error) << error;
     }
   }
 }
