@@ -477,13 +477,13 @@ TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
       {"a count that runs past the data's end", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
        Hex("06 14 04 32 04 35 04 40 04 4c 04"), {}, 0, 1,
        "0 strings hold the text; 1 more reads it in a string that would not write back as it stands; --all lists them"},
-      // Д (one letter) ends at 3, where a count of 6 reads c4 05 (U+05C4) and
-      // Дверь from 5; the count at 1 runs past the data's end. One letter is
-      // no evidence: random bytes make one often.
+      // Д! (one letter) ends at 5, where a count of 6 reads c4 05 (U+05C4)
+      // and Дверь from 7; the counts at 1 and 3 run past the data's end. One
+      // letter is no evidence: random bytes make one often.
       {"one letter before a rival", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
-       Hex("01 14 04 06 c4 05 14 04 32 04 35 04 40 04 4c 04"), {5}, 1, 1,
-       "1 string holds the text; 1 other position reads the same text inside a longer or shorter string; 1 more "
-       "reads it in a string that would not write back as it stands; --all lists them"},
+       Hex("02 14 04 21 00 06 c4 05 14 04 32 04 35 04 40 04 4c 04"), {7}, 1, 2,
+       "1 string holds the text; 1 other position reads the same text inside a longer or shorter string; 2 more "
+       "read it in strings that would not write back as they stand; --all lists them"},
       // One message of 3000 bytes, the data's end its zero's: the positions of
       // the first window read it on past the window and are read again.
       {"a long message that ends with the data", "MessageScan", L"latin1", L"Hello",
