@@ -217,6 +217,35 @@ TEST_P(FindTest, TablesByTheFewestStringsAndTheThreshold) {
   EXPECT_EQ(rows.back()["found"], below + 1);
 }
 
+// Two copies of the fixture, each with its table: --max 1 shows the better.
+TEST(FindTest, TablesShownUpToTheMost) {
+  TWorkFolder work;
+  const std::string one = Fixture({"MessageScan", L"latin1", TFormat::Zero}).Data;
+  const std::wstring data = work.Write(L"game.bin", one + one);
+  TToolRun run = RunTool({L"find", L"--json", PluginFile("MessageScan"), data, L"--tables", L"--max", L"1"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  const std::vector<json> rows = run.JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << run.Out;
+  EXPECT_EQ(rows[1]["found"], 2);
+  EXPECT_EQ(rows[1]["shown"], 1);
+}
+
+// A lone zero is an empty message, no string: a value that leads to one
+// ends a table. Here the last pointer leads to the byte of padding before
+// the strings.
+TEST(FindTest, TablesEndWhereAValueLeadsToAnEmptyMessage) {
+  TWorkFolder work;
+  TFixture fixture = Fixture({"MessageScan", L"latin1", TFormat::Zero});
+  fixture.Data[TableStart + 18] = static_cast<char>(0x24 - Base);
+  const std::wstring data = work.Write(L"game.bin", fixture.Data);
+  TToolRun run = RunTool({L"find", L"--json", PluginFile("MessageScan"), data, L"--tables"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  const std::vector<json> rows = run.JsonLines();
+  ASSERT_EQ(rows.size(), 2u) << run.Out;
+  EXPECT_EQ(rows[0]["pointers"], "0x10,9,2,le,2,0x10");
+  EXPECT_EQ(rows[0]["after"], "the next value leads to no string");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FindTest,
                          ::testing::Values(TFormat{"CountedWide", L"utf16le", TFormat::OneCount},
                                            TFormat{"CountedWideMsb", L"utf16le", TFormat::TwoCounts},
@@ -443,6 +472,24 @@ TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
        {6, 27}, 10, 0,
        "2 strings hold the text; 10 other positions read the same text inside a longer or shorter string; --all "
        "lists them"},
+      // A count of 6 before the five characters of Дверь at the data's end:
+      // it would not write back as it stands, and nothing is listed.
+      {"a count that runs past the data's end", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("06 14 04 32 04 35 04 40 04 4c 04"), {}, 0, 1,
+       "0 strings hold the text; 1 more reads it in a string that would not write back as it stands; --all lists them"},
+      // Д! (one letter) ends at 5, where a count of 6 reads c4 05 (U+05C4)
+      // and Дверь from 7; the counts at 1 and 3 run past the data's end. One
+      // letter is no evidence: random bytes make one often.
+      {"one letter before a rival", "CountedWide", L"utf16le", L"\u0414\u0432\u0435\u0440\u044c",
+       Hex("02 14 04 21 00 06 c4 05 14 04 32 04 35 04 40 04 4c 04"), {7}, 1, 2,
+       "1 string holds the text; 1 other position reads the same text inside a longer or shorter string; 2 more "
+       "read it in strings that would not write back as they stand; --all lists them"},
+      // One message of 3000 bytes, the data's end its zero's: the positions of
+      // the first window read it on past the window and are read again.
+      {"a long message that ends with the data", "MessageScan", L"latin1", L"Hello",
+       std::string(2994, 'a') + std::string("Hello", 6), {0}, 2994, 0,
+       "1 string holds the text; 2994 other positions read the same text inside a longer or shorter string; --all "
+       "lists them"},
   };
   TWorkFolder work;
   for (const auto& c : cases) {
@@ -466,6 +513,58 @@ TEST(FindTest, TextAtTheRealStartsOfStringsAmongTheirRivals) {
     const std::vector<int64_t> all = Positions(rows);
     EXPECT_EQ(all.size(), c.Listed.size() + c.Others + c.NotInPlace);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  }
+}
+
+// The strings of "pointers lead to counted strings" above, after a table of
+// two-byte pointers: Ок, Дверь (D1) after it, a count c7, Дверь (D2), Нет,
+// Дверь. (D3) after it, Да. Without pointers D1 and D3 come first, as they
+// begin where a clean string ends; pointers to D2 and D3 with two more
+// entries that lead to other clean strings put those two first.
+TEST(FindTest, PointersToTwoStartsAndTwoMoreStrings) {
+  enum { D1, D2, Net, D3, Da, Outside };
+  const int64_t offsets[] = {5, 17, 28, 35, 48};  // from the strings' start
+  const std::string strings = Hex(
+      "02 1e 04 3a 04 05 14 04 32 04 35 04 40 04 4c 04 c7 05 14 04 32 04 35 04 40 04 4c 04 03 1d 04 35 04 42 04"
+      " 06 14 04 32 04 35 04 40 04 4c 04 2e 00 02 14 04 30 04");
+  struct {
+    const char* Name;
+    size_t TableAt;  // zero bytes before the table
+    int64_t Base;
+    std::vector<int> Table;
+    const char* Listed;
+  } cases[] = {
+      // Nothing before the pair: the two entries after it lead to the more.
+      {"side by side at the table's start", 0, 0, {D2, D3, Net, Da}, "D2 D3 D1"},
+      // Two misses (0xffff, and before the table) on the way to them.
+      {"a value that leads outside between them", 0, 0, {D2, Outside, D3, Net, Da}, "D2 D3 D1"},
+      {"the pair's strings again are no more strings", 0, 0, {D2, D3, D2, D3}, "D1 D3 D2"},
+      {"three strings are too few", 0, 0, {D2, D3, Net}, "D1 D3 D2"},
+      // The values are read 64 KiB at a time: the pair stands across, in
+      // either order (values below 256 big endian a byte before).
+      {"a pair across 64 KiB", 0xFFFF, 0x10000, {D2, D3, Net, Da}, "D2 D3 D1"},
+  };
+  TWorkFolder work;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int64_t stringsAt = static_cast<int64_t>(c.TableAt + 2 * c.Table.size());
+    std::string data(c.TableAt, '\0');
+    for (int entry : c.Table) {
+      const int64_t value = entry == Outside ? 0xFFFF : stringsAt + offsets[entry] - c.Base;
+      data += {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    }
+    data += strings;
+    const std::wstring file = work.Write(L"game.bin", data);
+    TToolRun run = RunTool({L"find", L"--json", PluginFile("CountedWide"), file, L"--text",
+                            L"\u0414\u0432\u0435\u0440\u044c", L"--view", L"utf16le"});
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    std::string listed;
+    for (int64_t position : Positions(run.JsonLines())) {
+      const int64_t at = position - stringsAt;
+      listed += std::string(listed.empty() ? "" : " ") +
+                (at == offsets[D1] ? "D1" : at == offsets[D2] ? "D2" : at == offsets[D3] ? "D3" : "another");
+    }
+    EXPECT_EQ(listed, c.Listed) << run.Out;
   }
 }
 

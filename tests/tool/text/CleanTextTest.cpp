@@ -28,6 +28,7 @@ TEST(CleanTextTest, UncleanAreEscapesNoiseAndLettersOfOtherScripts) {
       {"the replacement character", "A\xef\xbf\xbd", latin, 2, 1, 1},  // U+FFFD
       {"a control", "A\xc2\x85", latin, 2, 1, 1},                  // U+0085
       {"kana and kanji are one script", "\xe3\x81\xb2\xe3\x82\xab\xe6\xbc\xa2\xe3\x83\xbc", han, 4, 4, 0},  // ひカ漢ー
+      {"Greek is a script of its own", "A\xce\xb1", latin, 2, 1, 1},  // Aα
       {"hangul is not", "\xe6\xbc\xa2\xeb\xac\xb8", han, 2, 1, 1},  // 漢문
       {"accents: precomposed and combining", "\xc3\xa9" "e\xcc\x81", latin, 3, 2, 0},
       {"fullwidth Latin and digits", "\xef\xbc\xa1\xef\xbc\x91", latin, 2, 1, 0},  // Ａ１

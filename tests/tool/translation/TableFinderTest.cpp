@@ -238,6 +238,12 @@ TEST(TableFinderTest, FewestStringsAsAsked) {
   TTableSearch search;
   search.FewestStrings = 5;
   EXPECT_EQ(Forms(FindTables(data, ExtentsOf(Terminated, data), search).Tables), " 0x200,5,2,le,2,0x1000");
+  // Four strings, the fewest: a run of four values, three changes. Its
+  // values from 0x2000 are far from the zero bytes around the table.
+  TTableCase four{"", 2, false, 2, -0x1000, {0, 1, 2, 3}, 4, 4, 0x200, 0x1000, 0xEE};
+  const std::string fourData = Fixture(four, Terminated);
+  search.FewestStrings = 4;
+  EXPECT_EQ(Forms(FindTables(fourData, ExtentsOf(Terminated, fourData), search).Tables), " 0x200,4,2,le,2,-0x1000");
 }
 
 TEST(TableFinderTest, StringsWithoutATableGiveNone) {
