@@ -465,11 +465,12 @@ TTablesFound FindTables(const std::string& data, const TStringExtents& extents, 
     span.Size = layout.Size;
     span.Step = layout.Step;
     // A run inside a table of its own size is a part of that table, or
-    // another step through its bytes.
+    // another step through its bytes; not where the table's step is longer,
+    // as a sparse reading found first may lie across a dense table.
     bool within = false;
     for (const TFoundTable& table : found)
-      within = within || (table.Table.Size == layout.Size && table.Table.Start <= span.Start &&
-                          TableEnd(span) <= TableEnd(table.Table));
+      within = within || (table.Table.Size == layout.Size && layout.Step % table.Table.Step == 0 &&
+                          table.Table.Start <= span.Start && TableEnd(span) <= TableEnd(table.Table));
     if (within) continue;
 
     // The base is sought for a few pieces of the run: bytes before a table

@@ -210,6 +210,10 @@ TEST_P(FindTest, TablesByTheFewestStringsAndTheThreshold) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["pointers"], "0x10,10,2,le,2,0x10");
   const int64_t below = rows[1]["below_threshold"];
+  // Fewer strings asked for let weaker tables in, which must not hide it.
+  rows = Find({L"--tables", L"--min", L"2"}).JsonLines();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0]["pointers"], "0x10,10,2,le,2,0x10");
   rows = Find({L"--tables", L"--all", L"--max", L"1000"}).JsonLines();
   ASSERT_EQ(rows.size(), static_cast<size_t>(below) + 2);
   EXPECT_EQ(rows[0]["pointers"], "0x10,10,2,le,2,0x10");
