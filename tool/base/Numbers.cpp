@@ -1,5 +1,7 @@
 #include "Numbers.h"
 
+#include <cstdio>
+
 #include "ToolError.h"
 
 int HexDigitValue(char c) {
@@ -68,4 +70,11 @@ char* PutHex(char* out, uint64_t value, THexCase letters) {
 std::string Hex(uint64_t value, THexCase letters) {
   char text[MostHexChars];
   return std::string(text, PutHex(text, value, letters));
+}
+
+std::string HexNumber(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(value < 0 ? -value : value));
+  return text;
 }

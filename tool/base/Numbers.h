@@ -33,3 +33,6 @@ enum class THexCase { Lower, Upper };
 const size_t MostHexChars = 18;
 char* PutHex(char* out, uint64_t value, THexCase letters = THexCase::Lower);
 std::string Hex(uint64_t value, THexCase letters = THexCase::Lower);
+
+// A number as the forms of the command line write it: "0x1f", "-0x10".
+std::string HexNumber(int64_t value);

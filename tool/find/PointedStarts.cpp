@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "plugin/StringExtent.h"
+#include "translation/Pointers.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ const int MostGap = 2 * MostStep;
 const int MostMisses = 3;
 // The values are read a block of places at a time.
 const size_t Block = 1 << 16;
-
-uint32_t ValueAt(const std::string& data, size_t at, int size, bool bigEndian) {
-  uint32_t value = 0;
-  for (int k = 0; k < size; ++k) value = value << 8 | static_cast<uint8_t>(data[at + (bigEndian ? k : size - 1 - k)]);
-  return value;
-}
 
 // Whether entries of `bytes` may stand `gap` apart: some step of 2 to 16
 // bytes, no smaller than an entry, makes up the gap.
@@ -107,7 +102,7 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPoin
       const int64_t place = places[i];
       TSpan span{-1, -1};
       if (place >= 0 && place + bytes <= int64_t(data.size()) && !inText[static_cast<size_t>(place)])
-        span = cleanString(ValueAt(data, static_cast<size_t>(place), bytes, bigEndian) + base);
+        span = cleanString(LoadValue(data.data() + place, bytes, bigEndian) + base);
       if (span.First >= 0 && std::none_of(strings.begin(), strings.end(), [&](const TSpan& s) { return Overlap(s, span); }))
         strings.push_back(span);
       else
@@ -124,7 +119,7 @@ void MarkPointedStarts(THostPlugin& plugin, const std::string& data, const TPoin
       for (size_t block = 0; block + bytes <= size; block += Block) {
         const size_t last = std::min(size - bytes + 1, block + Block + MostGap);
         values.resize(last - block);
-        for (size_t x = block; x < last; ++x) values[x - block] = ValueAt(data, x, bytes, bigEndian);
+        for (size_t x = block; x < last; ++x) values[x - block] = LoadValue(data.data() + x, bytes, bigEndian);
         // A gap at a time: two runs of values side by side, which the
         // processor streams.
         const size_t places = std::min(last, block + Block) - block;

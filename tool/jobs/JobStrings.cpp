@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 
+#include "base/Numbers.h"
 #include "plugin/StringExtent.h"
 #include "plugin/ReadBack.h"
 

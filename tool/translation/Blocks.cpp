@@ -1,7 +1,6 @@
 #include "Blocks.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/Numbers.h"
 #include "base/ToolError.h"
@@ -65,13 +64,6 @@ bool FirstOverlap(std::vector<TRanged> ranges, TRanged* first, TRanged* second) 
 }
 
 }  // namespace
-
-std::string HexNumber(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(value < 0 ? -value : value));
-  return text;
-}
 
 TRange ParseRange(const std::string& form, const std::string& option) {
   auto context = [&] { return option + " '" + form + "'"; };

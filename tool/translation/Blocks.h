@@ -41,9 +41,6 @@ TBlock ParseAtList(const std::string& contents, const std::string& name, const s
 TBlock ParsePointers(const std::string& form, const std::string& option);
 
 // The forms as a user would type them: "0x100..0x200", "0x100,40,2,le,2,-0x10".
-// A number as the forms write it: "0x1f", "-0x10".
-std::string HexNumber(int64_t value);
-
 std::string RangeOption(const TRange& range);
 std::string PointersOption(const TPointerTable& table);
 std::string BlockName(const TBlock& block);  // "--walk 0x100..0x200", "--at 0x40 0x80", ...

@@ -1,7 +1,6 @@
 #include "MapForms.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "base/Numbers.h"
@@ -25,18 +24,10 @@ std::vector<std::string> Fields(const std::string& text) {
   }
 }
 
-// As the other parts of the forms write numbers: "0x1f", "-0x10".
-std::string Hex(int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llx", value < 0 ? "-" : "",
-                static_cast<unsigned long long>(value < 0 ? -value : value));
-  return text;
-}
-
 bool Number(const std::string& text, int64_t least, int64_t most, int64_t* value, const std::string& what,
             std::string* error) {
   if (ParseNumber(text.size() > 1 && text[0] == '+' ? text.substr(1) : text, least, most, value)) return true;
-  *error = what + " '" + text + "' is not a number from " + Hex(least) + " to " + Hex(most);
+  *error = what + " '" + text + "' is not a number from " + HexNumber(least) + " to " + HexNumber(most);
   return false;
 }
 
@@ -111,13 +102,13 @@ std::string MapProblem(const TPointerTable& table) {
   }
   if (map.Kind == TMapKind::BankByte && table.Size > 3) return "a pointer with a bank byte has SIZE 1 to 3, not " + size;
   if (map.Window + map.BankSize > int64_t(1) << (8 * table.Size))
-    return "the window " + Hex(map.Window) + " of " + Hex(map.BankSize) + " bytes does not fit in " + size +
+    return "the window " + HexNumber(map.Window) + " of " + HexNumber(map.BankSize) + " bytes does not fit in " + size +
            (table.Size == 1 ? " byte" : " bytes");
   if (map.Kind == TMapKind::TableBank && table.Start < map.Header)
-    return "the table at " + Hex(table.Start) + " lies in the header of " + Hex(map.Header) + " bytes, in no bank";
+    return "the table at " + HexNumber(table.Start) + " lies in the header of " + HexNumber(map.Header) + " bytes, in no bank";
   if (map.Kind == TMapKind::BankByte) {
-    if (map.BankAt >= 0 && map.BankAt < table.Size) return "the bank byte at " + Hex(map.BankAt) + " is a byte of the pointer";
-    if (table.Start + map.BankAt < 0) return "the bank byte at " + Hex(map.BankAt) + " lies before the data";
+    if (map.BankAt >= 0 && map.BankAt < table.Size) return "the bank byte at " + HexNumber(map.BankAt) + " is a byte of the pointer";
+    if (table.Start + map.BankAt < 0) return "the bank byte at " + HexNumber(map.BankAt) + " lies before the data";
     const int64_t entry = std::max<int64_t>(table.Size, map.BankAt + 1) - std::min<int64_t>(0, map.BankAt);
     if (table.Count > 1 && entry > table.Step)
       return "a pointer and its bank byte take " + std::to_string(entry) + " bytes, more than STEP " +
@@ -130,17 +121,17 @@ std::string MapPart(const TPointerTable& table) {
   const TAddressMap& map = table.Map;
   std::string part;
   switch (map.Kind) {
-    case TMapKind::Plus: return table.Base ? Hex(table.Base) : "";
+    case TMapKind::Plus: return table.Base ? HexNumber(table.Base) : "";
     case TMapKind::FromHere: return "base=here";
     case TMapKind::FromTable: return "base=table";
     case TMapKind::FromAfter: return "base=after";
     case TMapKind::TableBank: part = "map=table-bank"; break;
-    case TMapKind::BankByte: part.append("map=bank-byte:").append(Hex(map.BankAt)); break;
+    case TMapKind::BankByte: part.append("map=bank-byte:").append(HexNumber(map.BankAt)); break;
     case TMapKind::Banks32K: part = "map=bank32k"; break;
     case TMapKind::Flat4M: part = "map=flat4m"; break;
   }
   if (map.Kind == TMapKind::TableBank || map.Kind == TMapKind::BankByte)
-    part.append(":").append(Hex(map.BankSize)).append(":").append(Hex(map.Window));
-  if (map.Header) part.append(":").append(Hex(map.Header));
+    part.append(":").append(HexNumber(map.BankSize)).append(":").append(HexNumber(map.Window));
+  if (map.Header) part.append(":").append(HexNumber(map.Header));
   return part;
 }

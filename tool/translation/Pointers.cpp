@@ -1,7 +1,8 @@
 #include "Pointers.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "base/Numbers.h"
 
 int64_t TableEnd(const TPointerTable& table) { return table.Start + (table.Count - 1) * table.Step + table.Size; }
 
@@ -35,15 +36,6 @@ uint32_t LoadPointer(const TPointerTable& table, const char* data, int64_t place
 void StorePointer(const TPointerTable& table, char* data, int64_t place, uint32_t value) {
   StoreValue(data + place, table.Size, table.BigEndian, value);
   if (table.Map.Kind == TMapKind::BankByte) data[place + table.Map.BankAt] = static_cast<char>(value >> (8 * table.Size));
-}
-
-uint32_t LoadValue(const char* at, int size, bool bigEndian) {
-  uint32_t value = 0;
-  for (int k = 0; k < size; ++k) {
-    uint8_t byte = static_cast<uint8_t>(at[bigEndian ? k : size - 1 - k]);
-    value = value << 8 | byte;
-  }
-  return value;
 }
 
 void StoreValue(char* at, int size, bool bigEndian, uint32_t value) {
@@ -82,23 +74,16 @@ bool WritePointer(const TPointerTable& table, const TPointer& pointer, int64_t p
     StorePointer(table, data.data(), pointer.Place, value);
     return true;
   }
-  char text[200];
-  const int written = std::snprintf(text, sizeof text, "pointer %lld at 0x%llx: the string's new position 0x%llx ",
-                                    static_cast<long long>(pointer.Index), static_cast<long long>(pointer.Place),
-                                    static_cast<long long>(position));
-  const size_t at = static_cast<size_t>(written);
+  *error = "pointer " + std::to_string(pointer.Index) + " at " + HexNumber(pointer.Place) +
+           ": the string's new position " + HexNumber(position) + " ";
   int64_t base = 0;
   if (MapToPosition(table.Map, spot, 0, &base) && table.Map.Kind <= TMapKind::FromAfter) {
-    const int64_t wanted = position - base;
-    std::snprintf(text + at, sizeof text - at, "needs the value %s0x%llx, which does not fit in %d byte%s",
-                  wanted < 0 ? "-" : "", static_cast<unsigned long long>(wanted < 0 ? -wanted : wanted), table.Size,
-                  table.Size > 1 ? "s" : "");
+    *error += "needs the value " + HexNumber(position - base) + ", which does not fit in " +
+              std::to_string(table.Size) + (table.Size > 1 ? " bytes" : " byte");
   } else {
     const TRange reach = MapReach(table.Map, spot);
-    std::snprintf(text + at, sizeof text - at, "is outside its bank's reach 0x%llx..0x%llx",
-                  static_cast<unsigned long long>(reach.Begin), static_cast<unsigned long long>(reach.End));
+    *error += "is outside its bank's reach " + HexNumber(reach.Begin) + ".." + HexNumber(reach.End);
   }
-  *error = text;
   return false;
 }
 

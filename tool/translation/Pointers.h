@@ -40,7 +40,12 @@ TRange TableBytes(const TPointerTable& table);
 // The pointer at `place` of `table`, for its map.
 TPointerSpot SpotOf(const TPointerTable& table, int64_t place);
 
-uint32_t LoadValue(const char* at, int size, bool bigEndian);
+// Inline: the finders read a value at every place of the data.
+inline uint32_t LoadValue(const char* at, int size, bool bigEndian) {
+  uint32_t value = 0;
+  for (int k = 0; k < size; ++k) value = value << 8 | static_cast<uint8_t>(at[bigEndian ? k : size - 1 - k]);
+  return value;
+}
 void StoreValue(char* at, int size, bool bigEndian, uint32_t value);
 
 // A pointer's value at `place` of `data`, with its bank byte where the map has

@@ -5,6 +5,7 @@
 
 #include "tests/support/ToolRun.h"
 #include "host/WideText.h"
+#include "tool/base/Numbers.h"
 #include "tool/translation/Blocks.h"
 #include "tool/translation/Csv.h"
 #include "tool/translation/Po.h"
